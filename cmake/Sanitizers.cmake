@@ -1,0 +1,5 @@
+# With BLOCKEDIT_SANITIZE every target of this build runs under ASan and UBSan.
+if(BLOCKEDIT_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

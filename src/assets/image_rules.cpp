@@ -1,0 +1,257 @@
+// Each rule paints its image in steps from the outside in; where two steps name the same pixel,
+// the later one wins.
+#include "assets/image_rules.h"
+
+#include <array>
+
+namespace blockedit::assets {
+namespace {
+
+constexpr int cellPixels = 24;
+constexpr Rgba white = Rgba::opaque(0xFFFFFF);
+
+constexpr ColourFamily greyBlue{Rgba::opaque(0xA5ACCB), Rgba::opaque(0xD2DDFF), Rgba::opaque(0x646B83), {}};
+constexpr ColourFamily red{Rgba::opaque(0xFF0000), Rgba::opaque(0xFF8D75), Rgba::opaque(0xAC2600),
+                           Rgba::opaque(0xFFF85A)};
+constexpr ColourFamily blue{Rgba::opaque(0x2660FF), Rgba::opaque(0x9BB3FF), Rgba::opaque(0x001CC4),
+                            Rgba::opaque(0xFFF85A)};
+constexpr ColourFamily yellow{Rgba::opaque(0xFFB32D), Rgba::opaque(0xFFE775), Rgba::opaque(0xBE6700),
+                              Rgba::opaque(0xFFF8C4)};
+
+constexpr ImageEntry sized(std::string_view fileName, int widthCells, int heightCells)
+{
+    return {fileName, ImageRule::SizedBlock, widthCells, heightCells, greyBlue, ArrowDirection::Left};
+}
+constexpr ImageEntry arrow(std::string_view fileName, const ColourFamily& family, ArrowDirection direction)
+{
+    return {fileName, ImageRule::ArrowTile, 1, 1, family, direction};
+}
+constexpr ImageEntry flower(std::string_view fileName, const ColourFamily& family)
+{
+    return {fileName, ImageRule::Flower, 1, 1, family, ArrowDirection::Left};
+}
+
+constexpr std::array catalogue{
+    ImageEntry{"block.png", ImageRule::WallBlock, 1, 1, {}, ArrowDirection::Left},
+    sized("1x1.png", 1, 1),
+    sized("1x2.png", 1, 2), sized("1x3.png", 1, 3), sized("1x4.png", 1, 4), sized("1x5.png", 1, 5),
+    sized("1x6.png", 1, 6), sized("1x7.png", 1, 7), sized("1x8.png", 1, 8), sized("1x9.png", 1, 9),
+    sized("2x1.png", 2, 1), sized("3x1.png", 3, 1), sized("4x1.png", 4, 1), sized("5x1.png", 5, 1),
+    sized("6x1.png", 6, 1), sized("7x1.png", 7, 1), sized("8x1.png", 8, 1), sized("9x1.png", 9, 1),
+    sized("2x2.png", 2, 2), sized("3x2.png", 3, 2), sized("2x3.png", 2, 3), sized("3x3.png", 3, 3),
+    arrow("redLeft.png", red, ArrowDirection::Left),
+    arrow("redRight.png", red, ArrowDirection::Right),
+    arrow("redUp.png", red, ArrowDirection::Up),
+    arrow("redDown.png", red, ArrowDirection::Down),
+    arrow("blueLeft.png", blue, ArrowDirection::Left),
+    arrow("blueRight.png", blue, ArrowDirection::Right),
+    arrow("blueUp.png", blue, ArrowDirection::Up),
+    arrow("blueDown.png", blue, ArrowDirection::Down),
+    arrow("yellowLeft.png", yellow, ArrowDirection::Left),
+    arrow("yellowRight.png", yellow, ArrowDirection::Right),
+    arrow("yellowUp.png", yellow, ArrowDirection::Up),
+    arrow("yellowDown.png", yellow, ArrowDirection::Down),
+    flower("redFlower.png", red),
+    flower("blueFlower.png", blue),
+    flower("yellowFlower.png", yellow),
+};
+
+void fillRect(RgbaImage& image, int left, int top, int width, int height, Rgba colour)
+{
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x)
+            image.set(x, y, colour);
+}
+
+// Fills the rectangle inset by `ring` pixels from every edge: ring `ring` and all deeper ones.
+void fillInset(RgbaImage& image, int ring, Rgba colour)
+{
+    fillRect(image, ring, ring, image.width - 2 * ring, image.height - 2 * ring, colour);
+}
+
+struct CornerColours {
+    Rgba topLeft, topRight, bottomLeft, bottomRight;
+};
+
+void paintRingCorners(RgbaImage& image, int ring, const CornerColours& colours)
+{
+    const int right = image.width - 1 - ring;
+    const int bottom = image.height - 1 - ring;
+    image.set(ring, ring, colours.topLeft);
+    image.set(right, ring, colours.topRight);
+    image.set(ring, bottom, colours.bottomLeft);
+    image.set(right, bottom, colours.bottomRight);
+}
+
+// At each corner of the ring: the corner pixel and its neighbour along each of the two sides.
+void paintCornerBrackets(RgbaImage& image, int ring, Rgba colour)
+{
+    const int right = image.width - 1 - ring;
+    const int bottom = image.height - 1 - ring;
+    for (const auto [x, y, inwardX, inwardY] : {std::array{ring, ring, 1, 1}, std::array{right, ring, -1, 1},
+                                                std::array{ring, bottom, 1, -1}, std::array{right, bottom, -1, -1}}) {
+        image.set(x, y, colour);
+        image.set(x + inwardX, y, colour);
+        image.set(x, y + inwardY, colour);
+    }
+}
+
+// Rings 0 to 4, shared by sized blocks and arrow tiles: a bevel lit from the top left.
+void paintFrame(RgbaImage& image, const ColourFamily& family)
+{
+    fillInset(image, 0, family.dark);
+    fillRect(image, 0, 0, image.width, 1, family.light);
+    fillRect(image, 0, 0, 1, image.height, family.light);
+    fillInset(image, 1, family.main);
+    // White where a light edge meets a dark one.
+    paintRingCorners(image, 1, {family.light, white, white, family.dark});
+    fillInset(image, 3, family.light);
+    paintRingCorners(image, 3, {family.main, family.main, family.main, family.main});
+    paintCornerBrackets(image, 0, transparentPixel);
+}
+
+// 6 × 6-pixel squares inside ring 12, the top-left one light.
+void paintCheckerboard(RgbaImage& image, const ColourFamily& family)
+{
+    constexpr int firstRing = 12;
+    constexpr int squarePixels = 6;
+    for (int y = firstRing; y < image.height - firstRing; ++y)
+        for (int x = firstRing; x < image.width - firstRing; ++x) {
+            const bool evenSquare = ((x - firstRing) / squarePixels + (y - firstRing) / squarePixels) % 2 == 0;
+            image.set(x, y, evenSquare ? family.light : family.main);
+        }
+}
+
+RgbaImage drawSizedBlock(int widthCells, int heightCells)
+{
+    RgbaImage image = RgbaImage::filled(widthCells * cellPixels, heightCells * cellPixels, transparentPixel);
+    paintFrame(image, greyBlue);
+    fillInset(image, 5, greyBlue.main);
+    // A second light outline, rings 7 and 8, its outer corners cut away like the frame's.
+    fillInset(image, 7, greyBlue.light);
+    paintRingCorners(image, 7, {greyBlue.main, greyBlue.main, greyBlue.main, greyBlue.main});
+    fillInset(image, 9, greyBlue.main);
+    paintCheckerboard(image, greyBlue);
+    return image;
+}
+
+// The head of a left arrow is 2·⌊(depth + 1) / 2⌋ pixels across at `depth` pixels from the left edge;
+// the other directions mirror or turn it.
+void paintArrowHead(RgbaImage& image, ArrowDirection direction)
+{
+    const int last = cellPixels - 1;
+    for (int depth = 1; depth <= 7; ++depth) {
+        const int halfWidth = (depth + 1) / 2;
+        for (int across = 12 - halfWidth; across <= 11 + halfWidth; ++across) {
+            switch (direction) {
+            case ArrowDirection::Left: image.set(depth, across, white); break;
+            case ArrowDirection::Right: image.set(last - depth, across, white); break;
+            case ArrowDirection::Up: image.set(across, depth, white); break;
+            case ArrowDirection::Down: image.set(across, last - depth, white); break;
+            }
+        }
+    }
+}
+
+RgbaImage drawArrowTile(const ColourFamily& family, ArrowDirection direction)
+{
+    RgbaImage image = RgbaImage::filled(cellPixels, cellPixels, transparentPixel);
+    paintFrame(image, family);
+    fillInset(image, 5, family.main);
+    paintCornerBrackets(image, 6, family.light);
+    paintArrowHead(image, direction);
+    return image;
+}
+
+// '.' transparent, 'w' white, 'o' centre, '#' main, '+' light. Four light petals around the disc,
+// parted by the main lobes under the top notch and over the base, and by the outline wrapping
+// the side notches.
+constexpr std::array<std::string_view, cellPixels> flowerArt{
+    "ww++++++........++++++ww",
+    "w+########....########+w",
+    "+##########..##########+",
+    "+##+++++++#..#+++++++##+",
+    "+##+++++++####+++++++##+",
+    "+##++++++++##++++++++##+",
+    "+##++++++++##++++++++##+",
+    "+##++++++++++++++++++##+",
+    ".##++++++++++++++++++##.",
+    ".##+++++++oooo+++++++##.",
+    "..##+++++oooooo+++++##..",
+    "....##+++oooooo+++##....",
+    "....##+++oooooo+++##....",
+    "..##+++++oooooo+++++##..",
+    ".##+++++++oooo+++++++##.",
+    ".##++++++++++++++++++##.",
+    "+##++++++++++++++++++##+",
+    "+##++++++++##++++++++##+",
+    "+##++++++++##++++++++##+",
+    "+##+++++++####+++++++##+",
+    "+######################+",
+    "++####################++",
+    "w++##################++w",
+    "ww+##################+ww",
+};
+
+Rgba flowerColour(char symbol, const ColourFamily& family)
+{
+    switch (symbol) {
+    case 'w': return white;
+    case 'o': return family.centre;
+    case '#': return family.main;
+    case '+': return family.light;
+    default: return transparentPixel;
+    }
+}
+
+RgbaImage drawFlower(const ColourFamily& family)
+{
+    RgbaImage image = RgbaImage::filled(cellPixels, cellPixels, transparentPixel);
+    for (int y = 0; y < cellPixels; ++y)
+        for (int x = 0; x < cellPixels; ++x)
+            image.set(x, y, flowerColour(flowerArt[y][x], family));
+    return image;
+}
+
+RgbaImage drawWallBlock()
+{
+    constexpr Rgba rimLight = Rgba::opaque(0xC4CBD9);
+    constexpr Rgba base = Rgba::opaque(0x6E79A2);
+    constexpr Rgba stripe = Rgba::opaque(0x94A2C8);
+    constexpr Rgba rimDark = Rgba::opaque(0x3E4883);
+    const int last = cellPixels - 1;
+
+    RgbaImage image = RgbaImage::filled(cellPixels, cellPixels, base);
+    // The rims leave base colour at the two corners where light meets dark.
+    fillRect(image, 0, 0, last, 1, rimLight);
+    fillRect(image, 0, 0, 1, last, rimLight);
+    fillRect(image, 1, last, last, 1, rimDark);
+    fillRect(image, last, 1, 1, last, rimDark);
+    // Inside ring 1, diagonals x + y = sum: a stripe three diagonals wide from the top right to the
+    // bottom left, a gap of two, then the lower-right triangle.
+    for (int sum = 22; sum <= 2 * (last - 2); ++sum) {
+        if (sum == 25 || sum == 26)
+            continue;
+        for (int x = 2; x <= last - 2; ++x)
+            if (const int y = sum - x; y >= 2 && y <= last - 2)
+                image.set(x, y, stripe);
+    }
+    return image;
+}
+
+}  // namespace
+
+std::span<const ImageEntry> imageCatalogue() { return catalogue; }
+
+RgbaImage drawImage(const ImageEntry& entry)
+{
+    switch (entry.rule) {
+    case ImageRule::SizedBlock: return drawSizedBlock(entry.widthCells, entry.heightCells);
+    case ImageRule::ArrowTile: return drawArrowTile(entry.family, entry.direction);
+    case ImageRule::Flower: return drawFlower(entry.family);
+    case ImageRule::WallBlock: return drawWallBlock();
+    }
+    return {};
+}
+
+}  // namespace blockedit::assets

@@ -1,0 +1,28 @@
+#include "platform/frame_pacer.h"
+
+namespace blockedit::platform {
+
+FramePacer::FramePacer(Clock& clock, int hertz)
+    : clock_(clock),
+      hertz_(hertz),
+      periodMs_(hertz > 0 ? 1000 / hertz : 0),
+      remainder_(hertz > 0 ? 1000 - periodMs_ * hertz : 0),
+      targetMs_(clock.nowMs()) {}
+
+void FramePacer::waitForNextFrame() {
+    if (hertz_ <= 0) return;
+    targetMs_ += periodMs_;
+    accumulator_ += remainder_;
+    if (accumulator_ >= hertz_) {
+        accumulator_ -= hertz_;
+        targetMs_ += 1;
+    }
+    const std::int64_t waitMs = targetMs_ - clock_.nowMs();
+    if (waitMs > 0) {
+        clock_.sleepMs(waitMs);
+    } else {
+        targetMs_ = clock_.nowMs();
+    }
+}
+
+}  // namespace blockedit::platform

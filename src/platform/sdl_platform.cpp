@@ -1,0 +1,241 @@
+#include "platform/sdl_platform.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <utility>
+
+#include "assets/load_embedded_image.h"
+#include "platform/global_alpha.h"
+#include "platform/key_codes.h"
+
+namespace blockedit::platform {
+
+namespace {
+
+constexpr int blendModeAlpha = 3;
+
+// Decoded pixels kept from loading; the blittable surface is made at the first draw, in the
+// canvas's format, and never converted again.
+class SdlImage final : public Image {
+public:
+    explicit SdlImage(assets::RgbaImage pixels) : pixels_(std::move(pixels)) {}
+    SdlImage(const SdlImage&) = delete;
+    SdlImage& operator=(const SdlImage&) = delete;
+    ~SdlImage() override { SDL_FreeSurface(prepared_); }
+
+    int width() const override { return pixels_.width; }
+    int height() const override { return pixels_.height; }
+
+    SDL_Surface* prepared() const {
+        if (prepared_ == nullptr) {
+            SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
+                const_cast<std::uint8_t*>(pixels_.pixels.data()), pixels_.width, pixels_.height, 32,
+                pixels_.width * 4, SDL_PIXELFORMAT_RGBA32);
+            prepared_ = SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(view);
+        }
+        return prepared_;
+    }
+
+private:
+    assets::RgbaImage pixels_;
+    mutable SDL_Surface* prepared_ = nullptr;
+};
+
+int editorButton(std::uint8_t sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: return leftButton;
+        case SDL_BUTTON_RIGHT: return rightButton;
+        case SDL_BUTTON_MIDDLE: return middleButton;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+SdlPlatform::~SdlPlatform() {
+    SDL_FreeSurface(canvas_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (initialised_) SDL_Quit();
+}
+
+std::string SdlPlatform::initialise() {
+    // The window surface is then plain shared memory instead of a GL texture: a fraction of the
+    // memory and no GL driver at all.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // An editor left alone should let the screen saver start.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return lastError();
+    initialised_ = true;
+    return {};
+}
+
+std::string SdlPlatform::lastError() { return SDL_GetError(); }
+
+bool SdlPlatform::openWindow(int width, int height, int /*depth*/, int hertz, int /*flags*/) {
+    window_ = SDL_CreateWindow("blockedit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_SHOWN);
+    if (window_ == nullptr) return false;
+    // Keys are polled, never typed into text: no input method is needed.
+    SDL_StopTextInput();
+    if (!replaceCanvas(width, height)) return false;
+    blendMode_ = 1;
+    globalAlpha_ = 255;
+    for (int buffer = 0; buffer < 2; ++buffer) {
+        clearCanvas();
+        enlargeCanvasIntoWindow();
+        SDL_UpdateWindowSurface(window_);
+    }
+    handlePendingEvents();
+    input_.resetKeyState();
+    input_.resetMouseState();
+    pacer_.emplace(clock_, hertz);
+    return true;
+}
+
+bool SdlPlatform::replaceCanvas(int width, int height) {
+    SDL_Surface* windowSurface = SDL_GetWindowSurface(window_);
+    if (windowSurface == nullptr) return false;
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, windowSurface->format->format);
+    if (canvas == nullptr) return false;
+    SDL_FreeSurface(canvas_);
+    canvas_ = canvas;
+    return true;
+}
+
+void SdlPlatform::setLogicalResolution(float width, float height) {
+    replaceCanvas(static_cast<int>(width), static_cast<int>(height));
+}
+
+void SdlPlatform::setBlendMode(int mode) { blendMode_ = mode; }
+
+void SdlPlatform::setGlobalAlpha(float alpha) { globalAlpha_ = globalAlphaByte(alpha); }
+
+void SdlPlatform::clearCanvas() { SDL_FillRect(canvas_, nullptr, SDL_MapRGB(canvas_->format, 0, 0, 0)); }
+
+void SdlPlatform::enlargeCanvasIntoWindow() {
+    SDL_Surface* windowSurface = SDL_GetWindowSurface(window_);
+    if (windowSurface == nullptr) return;
+    // Same format, no blending: SDL stretches nearest-neighbour, so each canvas pixel becomes
+    // an exact block of window pixels.
+    SDL_BlitScaled(canvas_, nullptr, windowSurface, nullptr);
+}
+
+void SdlPlatform::presentFrame(int /*sync*/) {
+    enlargeCanvasIntoWindow();
+    if (pacer_) pacer_->waitForNextFrame();
+    SDL_UpdateWindowSurface(window_);
+}
+
+SDL_Surface* SdlPlatform::windowSurfaceForTesting() const { return SDL_GetWindowSurface(window_); }
+
+ImageRef SdlPlatform::loadEmbeddedImage(std::string_view fileName, int /*flags*/) {
+    // Flags ask for unfiltered sampling, which is all this canvas does; the images carry their
+    // own alpha, so no colour key applies.
+    std::optional<assets::RgbaImage> pixels = assets::loadEmbeddedImagePixels(fileName);
+    if (!pixels) return nullptr;
+    return std::make_shared<SdlImage>(std::move(*pixels));
+}
+
+void SdlPlatform::drawImageAt(const Image& image, float x, float y, int /*frame*/) {
+    SDL_Surface* source = static_cast<const SdlImage&>(image).prepared();
+    if (source == nullptr) return;
+    SDL_SetSurfaceBlendMode(source, blendMode_ == blendModeAlpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetSurfaceAlphaMod(source, globalAlpha_);
+    SDL_Rect target{static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)), 0, 0};
+    SDL_BlitSurface(source, nullptr, canvas_, &target);
+}
+
+void SdlPlatform::handlePendingEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) handleEvent(event);
+}
+
+void SdlPlatform::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN: {
+            const SDL_Scancode scancode = event.key.keysym.scancode;
+            const int key = windowsKeyCode(scancode, event.key.keysym.sym, (event.key.keysym.mod & KMOD_NUM) != 0);
+            if (event.key.repeat == 0) keyCodeOfScancode_[scancode] = key;
+            input_.keyPressed(key, event.key.repeat != 0);
+            break;
+        }
+        case SDL_KEYUP: {
+            const SDL_Scancode scancode = event.key.keysym.scancode;
+            input_.keyReleased(keyCodeOfScancode_[scancode]);
+            keyCodeOfScancode_[scancode] = 0;
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN: input_.buttonPressed(editorButton(event.button.button)); break;
+        case SDL_MOUSEBUTTONUP: input_.buttonReleased(editorButton(event.button.button)); break;
+        case SDL_MOUSEMOTION: input_.pointerMoved(event.motion.x, event.motion.y); break;
+        case SDL_MOUSEWHEEL: {
+            const float notches =
+                event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY : event.wheel.preciseY;
+            input_.wheelTurned(static_cast<int>(notches * InputState::wheelDeltaPerNotch));
+            break;
+        }
+        case SDL_QUIT: input_.closeRequestArrived(); break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: input_.closeRequestArrived(); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: input_.activationChanged({.gained = false}); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: {
+                    const bool minimised = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+                    input_.activationChanged({.gained = true, .minimised = minimised});
+                    break;
+                }
+                default: break;
+            }
+            break;
+        default: break;
+    }
+}
+
+bool SdlPlatform::closeRequested() {
+    handlePendingEvents();
+    return input_.takeCloseRequest();
+}
+
+int SdlPlatform::keyPressCount(int key) {
+    handlePendingEvents();
+    return input_.takeKeyPressCount(key);
+}
+
+bool SdlPlatform::isKeyHeld(int key) {
+    handlePendingEvents();
+    return input_.isKeyHeld(key);
+}
+
+int SdlPlatform::pointerX() {
+    handlePendingEvents();
+    return input_.pointerX();
+}
+
+int SdlPlatform::pointerY() {
+    handlePendingEvents();
+    return input_.pointerY();
+}
+
+int SdlPlatform::wheelPosition() {
+    handlePendingEvents();
+    return input_.wheelPosition();
+}
+
+bool SdlPlatform::isButtonHeld(int button) {
+    handlePendingEvents();
+    return input_.isButtonHeld(button);
+}
+
+void SdlPlatform::resetMouseState() {
+    handlePendingEvents();
+    input_.resetMouseState();
+}
+
+void SdlPlatform::resetKeyState() {
+    handlePendingEvents();
+    input_.resetKeyState();
+}
+
+}  // namespace blockedit::platform

@@ -1,0 +1,75 @@
+// The platform on SDL2: a window surface fed from a logical-size canvas, polled input, pacing.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/frame_pacer.h"
+#include "platform/input_state.h"
+#include "platform/platform.h"
+
+union SDL_Event;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace blockedit::platform {
+
+class SdlPlatform final : public Platform {
+public:
+    SdlPlatform() = default;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+    ~SdlPlatform() override;
+
+    // Starts SDL's video subsystem. Returns an empty text on success, else why it failed.
+    std::string initialise();
+    // Why the last SDL call failed, for messages.
+    static std::string lastError();
+
+    bool openWindow(int width, int height, int depth, int hertz, int flags) override;
+    void setLogicalResolution(float width, float height) override;
+    void setBlendMode(int mode) override;
+    void setGlobalAlpha(float alpha) override;
+    void clearCanvas() override;
+    void presentFrame(int sync) override;
+
+    ImageRef loadEmbeddedImage(std::string_view fileName, int flags) override;
+    void drawImageAt(const Image& image, float x, float y, int frame) override;
+
+    bool closeRequested() override;
+    int keyPressCount(int key) override;
+    bool isKeyHeld(int key) override;
+    int pointerX() override;
+    int pointerY() override;
+    int wheelPosition() override;
+    bool isButtonHeld(int button) override;
+    void resetMouseState() override;
+    void resetKeyState() override;
+
+    // The canvas as drawn so far this frame, for tests that read pixels back.
+    SDL_Surface* canvasForTesting() const { return canvas_; }
+    // The window's pixels as last presented, for tests that read pixels back.
+    SDL_Surface* windowSurfaceForTesting() const;
+
+private:
+    void handlePendingEvents();
+    void handleEvent(const SDL_Event& event);
+    bool replaceCanvas(int width, int height);
+    void enlargeCanvasIntoWindow();
+
+    bool initialised_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* canvas_ = nullptr;   // logical size, in the window surface's pixel format
+    int blendMode_ = 1;
+    std::uint8_t globalAlpha_ = 255;
+    MonotonicClock clock_;
+    std::optional<FramePacer> pacer_;
+    InputState input_;
+    // The virtual-key code each held key was pressed as, so that its release matches even if
+    // NumLock or the layout changed meanwhile.
+    std::array<int, 512> keyCodeOfScancode_{};
+};
+
+}  // namespace blockedit::platform

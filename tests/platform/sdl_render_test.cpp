@@ -1,0 +1,127 @@
+// The SDL drawing path without an X server (SDL's dummy video driver): pixels read back from the
+// window surface after a real frame.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "assets/load_embedded_image.h"
+#include "editor/block.h"
+#include "editor/block_descriptor.h"
+#include "editor/editor.h"
+#include "platform/global_alpha.h"
+#include "platform/sdl_platform.h"
+
+namespace blockedit::platform {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        ASSERT_EQ(platform.initialise(), "");
+        ASSERT_TRUE(editor::startUp(platform, state));
+    }
+    void TearDown() override { editor::shutDown(state); }
+
+    Rgb windowPixel(int x, int y) const {
+        SDL_Surface* surface = platform.windowSurfaceForTesting();
+        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+        const std::uint32_t value = reinterpret_cast<const std::uint32_t*>(row)[x];
+        std::uint8_t r, g, b;
+        SDL_GetRGB(value, surface->format, &r, &g, &b);
+        return {r, g, b};
+    }
+    static Rgb imagePixel(const assets::RgbaImage& image, int u, int v) {
+        const std::uint8_t* p = &image.pixels[(v * image.width + u) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    static bool isTransparent(const assets::RgbaImage& image, int u, int v) {
+        return image.pixels[(v * image.width + u) * 4 + 3] == 0;
+    }
+    static assets::RgbaImage decoded(const char* name) { return *assets::loadEmbeddedImagePixels(name); }
+
+    SdlPlatform platform;
+    editor::EditorState state;
+};
+
+TEST_F(RenderTest, AFrameShowsBlocksAndTheBlendedPreviewEnlargedTwice) {
+    editor::TBlockDescriptor::loadBlock(54, 0, 0);   // 2x2 sized block
+    editor::TBlockDescriptor::loadBlock(10, 13, 9);  // wall block in the last cell
+    state.currentDescriptor = editor::TBlockDescriptor::getId(16);  // 1x1 preview at the pointer, (0, 0)
+    ASSERT_TRUE(editor::runFrame(platform, state));
+
+    // Every canvas pixel fills exactly a 2 x 2 block of window pixels.
+    for (int y = 0; y < 480; y += 2) {
+        for (int x = 0; x < 672; x += 2) {
+            const Rgb p = windowPixel(x, y);
+            ASSERT_EQ(windowPixel(x + 1, y), p) << x << "," << y;
+            ASSERT_EQ(windowPixel(x, y + 1), p) << x << "," << y;
+            ASSERT_EQ(windowPixel(x + 1, y + 1), p) << x << "," << y;
+        }
+    }
+
+    // The wall block is anchored at its cell's top-left corner and reaches the window's last pixel.
+    const assets::RgbaImage wall = decoded("block.png");
+    for (int v = 0; v < 24; ++v) {
+        for (int u = 0; u < 24; ++u) {
+            ASSERT_EQ(windowPixel(13 * 48 + 2 * u, 9 * 48 + 2 * v), imagePixel(wall, u, v)) << u << "," << v;
+        }
+    }
+    EXPECT_EQ(windowPixel(671, 479), (Rgb{0x3E, 0x48, 0x83}));
+    EXPECT_EQ(windowPixel(13 * 48 - 1, 9 * 48 - 1), (Rgb{0, 0, 0}));
+
+    // The preview's transparent corner notches show the block beneath exactly; its opaque pixels
+    // are blended at the pulse alpha.
+    const assets::RgbaImage preview = decoded("1x1.png");
+    const assets::RgbaImage beneath = decoded("2x2.png");
+    const double alpha = globalAlphaByte(editor::pulseAlpha(3)) / 255.0;
+    int notchPixels = 0;
+    for (int v = 0; v < 24; ++v) {
+        for (int u = 0; u < 24; ++u) {
+            const Rgb shown = windowPixel(2 * u, 2 * v);
+            const Rgb below = isTransparent(beneath, u, v) ? Rgb{0, 0, 0} : imagePixel(beneath, u, v);
+            if (isTransparent(preview, u, v)) {
+                ++notchPixels;
+                EXPECT_EQ(shown, below) << u << "," << v;
+                continue;
+            }
+            const Rgb src = imagePixel(preview, u, v);
+            const Rgb expected{static_cast<int>(src.r * alpha + below.r * (1 - alpha) + 0.5),
+                               static_cast<int>(src.g * alpha + below.g * (1 - alpha) + 0.5),
+                               static_cast<int>(src.b * alpha + below.b * (1 - alpha) + 0.5)};
+            EXPECT_NEAR(shown.r, expected.r, 2) << u << "," << v;
+            EXPECT_NEAR(shown.g, expected.g, 2) << u << "," << v;
+            EXPECT_NEAR(shown.b, expected.b, 2) << u << "," << v;
+        }
+    }
+    EXPECT_EQ(notchPixels, 12);
+    // Beyond the preview the 2x2 block shows unblended.
+    EXPECT_EQ(windowPixel(2 * 30, 2 * 30), imagePixel(beneath, 30, 30));
+}
+
+TEST_F(RenderTest, GlobalAlphaOutsideZeroToOneDrawsLikeItsNearestEnd) {
+    const ImageRef wall = platform.loadEmbeddedImage("block.png", 1);
+    const assets::RgbaImage pixels = decoded("block.png");
+    platform.setGlobalAlpha(1.5f);
+    platform.drawImageAt(*wall, 0, 0, 0);
+    platform.setGlobalAlpha(-0.2f);
+    platform.drawImageAt(*wall, 24, 0, 0);
+    platform.setGlobalAlpha(1.0f);
+    platform.presentFrame(-1);
+    EXPECT_EQ(windowPixel(2 * 5, 2 * 7), imagePixel(pixels, 5, 7));
+    EXPECT_EQ(windowPixel(48 + 2 * 5, 2 * 7), (Rgb{0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace blockedit::platform

@@ -1,0 +1,87 @@
+// A platform without a window: scripted input, recorded drawing, every call logged in order.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/input_state.h"
+#include "platform/platform.h"
+
+namespace blockedit::testing {
+
+class FakeImage final : public platform::Image {
+public:
+    FakeImage(std::string fileName, int width, int height)
+        : fileName_(std::move(fileName)), width_(width), height_(height) {}
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    const std::string& fileName() const { return fileName_; }
+
+private:
+    std::string fileName_;
+    int width_;
+    int height_;
+};
+
+struct RecordedDraw {
+    std::string fileName;
+    float x = 0;
+    float y = 0;
+    std::uint8_t alpha = 255;  // the global alpha byte in force
+};
+
+class FakePlatform : public platform::Platform {
+public:
+    // Input as the user makes it. Each event reaches the input state at the next query or reset,
+    // as window events do.
+    void pressKey(int key, bool autoRepeat = false);
+    void releaseKey(int key);
+    void tapKey(int key) { pressKey(key); releaseKey(key); }
+    void pressButton(int button);
+    void releaseButton(int button);
+    void movePointer(int x, int y);
+    void turnWheel(int notches);
+    void requestClose();
+    void changeActivation(platform::ActivationChange change);
+
+    // What the editor did.
+    std::vector<std::string> calls;              // operation names in call order
+    std::vector<RecordedDraw> draws;             // draws since the last clearCanvas
+    std::vector<RecordedDraw> presentedDraws;    // the draws shown by the last presentFrame
+    std::vector<float> globalAlphas;             // every value passed to setGlobalAlpha
+    int presentedFrames = 0;
+    float logicalWidth = 0;
+    float logicalHeight = 0;
+    int blendMode = 0;
+    bool windowOpen = false;
+    bool failOpenWindow = false;
+
+    bool openWindow(int width, int height, int depth, int hertz, int flags) override;
+    void setLogicalResolution(float width, float height) override;
+    void setBlendMode(int mode) override;
+    void setGlobalAlpha(float alpha) override;
+    void clearCanvas() override;
+    void presentFrame(int sync) override;
+    platform::ImageRef loadEmbeddedImage(std::string_view fileName, int flags) override;
+    void drawImageAt(const platform::Image& image, float x, float y, int frame) override;
+    bool closeRequested() override;
+    int keyPressCount(int key) override;
+    bool isKeyHeld(int key) override;
+    int pointerX() override;
+    int pointerY() override;
+    int wheelPosition() override;
+    bool isButtonHeld(int button) override;
+    void resetMouseState() override;
+    void resetKeyState() override;
+
+private:
+    void handlePendingEvents();
+
+    platform::InputState input_;
+    std::vector<std::function<void(platform::InputState&)>> pendingEvents_;
+    std::uint8_t globalAlpha_ = 255;
+};
+
+}  // namespace blockedit::testing
