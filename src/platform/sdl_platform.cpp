@@ -7,6 +7,7 @@
 
 #include "assets/load_embedded_image.h"
 #include "platform/global_alpha.h"
+#include "platform/integer_enlarge.h"
 #include "platform/key_codes.h"
 
 namespace blockedit::platform {
@@ -42,6 +43,10 @@ private:
     assets::RgbaImage pixels_;
     mutable SDL_Surface* prepared_ = nullptr;
 };
+
+PixelRows rowsOf(const SDL_Surface& surface) {
+    return {static_cast<std::uint8_t*>(surface.pixels), surface.w, surface.h, surface.pitch};
+}
 
 int editorButton(std::uint8_t sdlButton) {
     switch (sdlButton) {
@@ -117,9 +122,13 @@ void SdlPlatform::clearCanvas() { SDL_FillRect(canvas_, nullptr, SDL_MapRGB(canv
 void SdlPlatform::enlargeCanvasIntoWindow() {
     SDL_Surface* windowSurface = SDL_GetWindowSurface(window_);
     if (windowSurface == nullptr) return;
-    // Same format, no blending: SDL stretches nearest-neighbour, so each canvas pixel becomes
-    // an exact block of window pixels.
-    SDL_BlitScaled(canvas_, nullptr, windowSurface, nullptr);
+    const int factor = windowSurface->w / canvas_->w;
+    if (canvas_->format->BytesPerPixel == 4 && factor >= 1 && windowSurface->w == canvas_->w * factor && windowSurface->h == canvas_->h * factor) {
+        enlargeByWholeFactor(rowsOf(*canvas_), rowsOf(*windowSurface), factor);
+    } else {
+        // Same format, no blending: SDL stretches nearest-neighbour.
+        SDL_BlitScaled(canvas_, nullptr, windowSurface, nullptr);
+    }
 }
 
 void SdlPlatform::presentFrame(int /*sync*/) {

@@ -1,0 +1,22 @@
+#include "platform/integer_enlarge.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace blockedit::platform {
+
+void enlargeByWholeFactor(const PixelRows& source, const PixelRows& target, int factor) {
+    const std::size_t targetRowBytes = static_cast<std::size_t>(target.width) * sizeof(std::uint32_t);
+    for (int y = 0; y < source.height; ++y) {
+        // Surfaces keep their rows 4-byte aligned.
+        const auto* in = reinterpret_cast<const std::uint32_t*>(source.pixels + std::ptrdiff_t{y} * source.pitch);
+        std::uint8_t* firstRow = target.pixels + std::ptrdiff_t{y} * factor * target.pitch;
+        auto* out = reinterpret_cast<std::uint32_t*>(firstRow);
+        for (int x = 0; x < source.width; ++x) {
+            for (int i = 0; i < factor; ++i) *out++ = in[x];
+        }
+        for (int i = 1; i < factor; ++i) std::memcpy(firstRow + i * target.pitch, firstRow, targetRowBytes);
+    }
+}
+
+}  // namespace blockedit::platform
