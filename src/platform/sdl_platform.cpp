@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "assets/load_embedded_image.h"
+#include "platform/changed_region.h"
 #include "platform/global_alpha.h"
 #include "platform/integer_enlarge.h"
 #include "platform/key_codes.h"
@@ -61,6 +62,7 @@ int editorButton(std::uint8_t sdlButton) {
 
 SdlPlatform::~SdlPlatform() {
     SDL_FreeSurface(canvas_);
+    SDL_FreeSurface(shownCanvas_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     if (initialised_) SDL_Quit();
 }
@@ -90,7 +92,7 @@ bool SdlPlatform::openWindow(int width, int height, int /*depth*/, int hertz, in
     for (int buffer = 0; buffer < 2; ++buffer) {
         clearCanvas();
         enlargeCanvasIntoWindow();
-        SDL_UpdateWindowSurface(window_);
+        showWindowSurface();
     }
     handlePendingEvents();
     input_.resetKeyState();
@@ -102,10 +104,19 @@ bool SdlPlatform::openWindow(int width, int height, int /*depth*/, int hertz, in
 bool SdlPlatform::replaceCanvas(int width, int height) {
     SDL_Surface* windowSurface = SDL_GetWindowSurface(window_);
     if (windowSurface == nullptr) return false;
-    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, windowSurface->format->format);
-    if (canvas == nullptr) return false;
+    const Uint32 format = windowSurface->format->format;
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
+    SDL_Surface* shown = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
+    if (canvas == nullptr || shown == nullptr) {
+        SDL_FreeSurface(canvas);
+        SDL_FreeSurface(shown);
+        return false;
+    }
     SDL_FreeSurface(canvas_);
+    SDL_FreeSurface(shownCanvas_);
     canvas_ = canvas;
+    shownCanvas_ = shown;
+    shownCanvasValid_ = false;
     return true;
 }
 
@@ -123,18 +134,51 @@ void SdlPlatform::enlargeCanvasIntoWindow() {
     SDL_Surface* windowSurface = SDL_GetWindowSurface(window_);
     if (windowSurface == nullptr) return;
     const int factor = windowSurface->w / canvas_->w;
-    if (canvas_->format->BytesPerPixel == 4 && factor >= 1 && windowSurface->w == canvas_->w * factor && windowSurface->h == canvas_->h * factor) {
-        enlargeByWholeFactor(rowsOf(*canvas_), rowsOf(*windowSurface), factor);
-    } else {
+    const bool wholeFactor = canvas_->format->BytesPerPixel == 4 && factor >= 1 &&
+                             windowSurface->w == canvas_->w * factor && windowSurface->h == canvas_->h * factor;
+    if (!wholeFactor) {
         // Same format, no blending: SDL stretches nearest-neighbour.
         SDL_BlitScaled(canvas_, nullptr, windowSurface, nullptr);
+        windowOutdated_ = wholeWindow();
+        return;
     }
+    PixelRect changed{0, 0, canvas_->w, canvas_->h};
+    if (shownCanvasValid_) {
+        changed = takeChangedRegion(rowsOf(*canvas_), rowsOf(*shownCanvas_));
+        if (changed.width == 0) return;
+    } else {
+        SDL_BlitSurface(canvas_, nullptr, shownCanvas_, nullptr);
+        shownCanvasValid_ = true;
+    }
+    PixelRows source = rowsOf(*canvas_);
+    source.pixels += changed.y * source.pitch + changed.x * 4;
+    source.width = changed.width;
+    source.height = changed.height;
+    PixelRows target = rowsOf(*windowSurface);
+    target.pixels += changed.y * factor * target.pitch + changed.x * factor * 4;
+    target.width = changed.width * factor;
+    target.height = changed.height * factor;
+    enlargeByWholeFactor(source, target, factor);
+    windowOutdated_ = unite(windowOutdated_, {changed.x * factor, changed.y * factor, target.width, target.height});
+}
+
+PixelRect SdlPlatform::wholeWindow() const {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    return {0, 0, width, height};
+}
+
+void SdlPlatform::showWindowSurface() {
+    if (windowOutdated_.width == 0) return;
+    const SDL_Rect outdated{windowOutdated_.x, windowOutdated_.y, windowOutdated_.width, windowOutdated_.height};
+    SDL_UpdateWindowSurfaceRects(window_, &outdated, 1);
+    windowOutdated_ = {};
 }
 
 void SdlPlatform::presentFrame(int /*sync*/) {
     enlargeCanvasIntoWindow();
     if (pacer_) pacer_->waitForNextFrame();
-    SDL_UpdateWindowSurface(window_);
+    showWindowSurface();
 }
 
 SDL_Surface* SdlPlatform::windowSurfaceForTesting() const { return SDL_GetWindowSurface(window_); }
@@ -189,6 +233,7 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: input_.closeRequestArrived(); break;
+                case SDL_WINDOWEVENT_EXPOSED: windowOutdated_ = wholeWindow(); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: input_.activationChanged({.gained = false}); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: {
                     const bool minimised = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/changed_region.h"
 #include "platform/clock.h"
 #include "platform/frame_pacer.h"
 #include "platform/input_state.h"
@@ -57,11 +58,18 @@ private:
     void handlePendingEvents();
     void handleEvent(const SDL_Event& event);
     bool replaceCanvas(int width, int height);
+    // Enlarges what changed on the canvas since the last frame into the window surface.
     void enlargeCanvasIntoWindow();
+    // Sends the window surface's outdated part to the display.
+    void showWindowSurface();
+    PixelRect wholeWindow() const;
 
     bool initialised_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Surface* canvas_ = nullptr;   // logical size, in the window surface's pixel format
+    SDL_Surface* shownCanvas_ = nullptr;  // the canvas as the window surface shows it
+    bool shownCanvasValid_ = false;
+    PixelRect windowOutdated_;        // window pixels not yet sent to the display
     int blendMode_ = 1;
     std::uint8_t globalAlpha_ = 255;
     MonotonicClock clock_;

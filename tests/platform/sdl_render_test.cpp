@@ -123,5 +123,60 @@ TEST_F(RenderTest, GlobalAlphaOutsideZeroToOneDrawsLikeItsNearestEnd) {
     EXPECT_EQ(windowPixel(48 + 2 * 5, 2 * 7), (Rgb{0, 0, 0}));
 }
 
+TEST_F(RenderTest, MovingThePreviewRestoresWhatWasBeneathIt) {
+    ASSERT_TRUE(editor::runFrame(platform, state));  // preview at cell (0, 0)
+    EXPECT_NE(windowPixel(10, 10), (Rgb{0, 0, 0}));
+
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 2 * 48 + 5;
+    motion.motion.y = 2 * 48 + 5;
+    SDL_PushEvent(&motion);
+    ASSERT_TRUE(editor::runFrame(platform, state));
+    EXPECT_EQ(windowPixel(10, 10), (Rgb{0, 0, 0}));
+    EXPECT_NE(windowPixel(2 * 48 + 10, 2 * 48 + 10), (Rgb{0, 0, 0}));
+}
+
+// SDL events reach the editor's input state with Windows key codes and the editor's buttons.
+TEST_F(RenderTest, SdlEventsBecomeKeyPressesButtonsWheelNotchesAndCloseRequests) {
+    auto push = [](SDL_Event event) { SDL_PushEvent(&event); };
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_W;
+    key.key.keysym.sym = SDLK_w;
+    push(key);
+    key.key.repeat = 1;
+    push(key);
+    SDL_Event ctrl{};
+    ctrl.type = SDL_KEYDOWN;
+    ctrl.key.keysym.scancode = SDL_SCANCODE_RCTRL;
+    ctrl.key.keysym.sym = SDLK_RCTRL;
+    push(ctrl);
+    EXPECT_EQ(platform.keyPressCount(87), 1);
+    EXPECT_TRUE(platform.isKeyHeld(163));
+    EXPECT_FALSE(platform.isKeyHeld(162));
+
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.button = SDL_BUTTON_RIGHT;
+    push(button);
+    EXPECT_TRUE(platform.isButtonHeld(rightButton));
+    EXPECT_FALSE(platform.isButtonHeld(middleButton));
+
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -1;
+    wheel.wheel.preciseY = -1.0f;
+    push(wheel);
+    EXPECT_EQ(platform.wheelPosition(), -1);
+
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    push(close);
+    EXPECT_TRUE(platform.closeRequested());
+    EXPECT_FALSE(platform.closeRequested());
+}
+
 }  // namespace
 }  // namespace blockedit::platform
