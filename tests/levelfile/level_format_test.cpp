@@ -1,4 +1,4 @@
-// The 564-byte level layout: where each cell's code lies, what is written around it, what is ignored.
+// The 564-byte level layout: where each code lies, what surrounds it, what a read ignores.
 #include "levelfile/level_format.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +39,8 @@ struct CellOffset {
 
 // The first cell of every row, and the last cell of the grid.
 constexpr CellOffset cellOffsets[] = {
-    {0, 0, 4},     {0, 1, 60},    {0, 2, 116},   {0, 3, 172},  {0, 4, 228},  {0, 5, 284},
-    {0, 6, 340},   {0, 7, 396},   {0, 8, 452},   {0, 9, 508},  {13, 0, 56},  {13, 9, 560},
+    {0, 0, 4},   {0, 1, 60},  {0, 2, 116}, {0, 3, 172}, {0, 4, 228}, {0, 5, 284},
+    {0, 6, 340}, {0, 7, 396}, {0, 8, 452}, {0, 9, 508}, {13, 0, 56}, {13, 9, 560},
 };
 
 TEST(LevelFormat, ACellsCodeSitsAtItsRowMajorOffset) {

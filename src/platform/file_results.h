@@ -1,0 +1,25 @@
+// What the file dialog and the level-file access report back.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace blockedit::platform {
+
+struct FileChoice {
+    std::string path;     // the file system's bytes as chosen; empty when cancelled or failed
+    std::string failure;  // empty unless the chooser could not be shown at all
+};
+
+struct ReadResult {
+    std::size_t bytesRead = 0;  // 0 up to the buffer's size
+    std::string failure;        // empty when the buffer was filled
+    bool ok() const noexcept { return failure.empty(); }
+};
+
+struct ReplaceResult {
+    std::string failure;  // empty when the file now holds exactly the new bytes
+    bool ok() const noexcept { return failure.empty(); }
+};
+
+}  // namespace blockedit::platform
