@@ -9,6 +9,7 @@
 #include "editor/catalogue.h"
 #include "editor/grid.h"
 #include "editor/key_bindings.h"
+#include "levelfile/level_commands.h"
 
 namespace blockedit::editor {
 
@@ -88,6 +89,9 @@ bool runFrame(platform::Platform& platform, EditorState& state) {
     if (endRequested(platform)) return false;
 
     stepKindByWheelOrKeys(platform, state);
+    // Each command runs its dialog and its file access to completion inside this frame.
+    if (platform.keyPressCount(keyL) != 0) levelfile::loadLevel(platform);
+    if (platform.keyPressCount(keyS) != 0) levelfile::saveLevel(platform);
     selectKindByNumberKeys(platform, state);
 
     // Wraps after about 138 days of frames instead of overflowing.

@@ -1,10 +1,15 @@
-// The editor's one door to the window, the canvas, the input state and the embedded images.
+// The editor's one door to the window, the canvas, the input state, the embedded images, the
+// file dialog and level files.
 // The editor and level-file code see only this header; SDL and GTK stay behind it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
 #include <string_view>
+
+#include "platform/file_results.h"
 
 namespace blockedit::platform {
 
@@ -61,6 +66,24 @@ public:
     virtual bool isButtonHeld(int button) = 0;
     virtual void resetMouseState() = 0;     // buttons and wheel to 0; the pointer stays
     virtual void resetKeyState() = 0;       // every key released, no hits
+
+    // --- The file dialog, messages and level files. Dialogs and messages are modal windows of
+    // this process: activation passing to and from them resets no input state, and afterwards
+    // no key or button reads as held unless it is physically held.
+
+    // Shows the open (save = false) or save dialog and returns the chosen path as the file
+    // system's bytes, never truncated; an empty path when cancelled. Empty `extensions` lists
+    // every file; an empty `initialPath` leaves the folder to the system. Open accepts only an
+    // existing file; save asks before replacing one.
+    virtual FileChoice showFileDialog(std::string_view title, std::string_view extensions, bool save,
+                                      std::string_view initialPath) = 0;
+    // A modal error message over the window.
+    virtual void showMessage(std::string_view title, std::string_view text) = 0;
+    // Fills `buffer` from the start of the regular file at `path`; fails, with a reason, for
+    // anything else and for a file shorter than the buffer. Never blocks on a pipe or device.
+    virtual ReadResult readFileStart(const std::string& path, std::span<std::uint8_t> buffer) = 0;
+    // Makes the file at `path` hold exactly `bytes`, or leaves it as it was and says why.
+    virtual ReplaceResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) = 0;
 };
 
 }  // namespace blockedit::platform

@@ -1,21 +1,26 @@
 #include "platform/sdl_platform.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cmath>
 #include <utility>
 
 #include "assets/load_embedded_image.h"
 #include "platform/changed_region.h"
+#include "platform/file_dialog.h"
 #include "platform/global_alpha.h"
 #include "platform/integer_enlarge.h"
 #include "platform/key_codes.h"
+#include "platform/level_io.h"
 
 namespace blockedit::platform {
 
 namespace {
 
 constexpr int blendModeAlpha = 3;
+// How long to wait for the keyboard focus to come back after a dialog closes.
+constexpr Uint64 focusReturnTimeoutMs = 250;
 
 // Decoded pixels kept from loading; the blittable surface is made at the first draw, in the
 // canvas's format, and never converted again.
@@ -234,10 +239,13 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: input_.closeRequestArrived(); break;
                 case SDL_WINDOWEVENT_EXPOSED: windowOutdated_ = wholeWindow(); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: input_.activationChanged({.gained = false}); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    input_.activationChanged({.gained = false, .peerIsOwnWindow = ownModalWindowShown_});
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: {
                     const bool minimised = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
-                    input_.activationChanged({.gained = true, .minimised = minimised});
+                    input_.activationChanged(
+                        {.gained = true, .minimised = minimised, .peerIsOwnWindow = ownModalWindowShown_});
                     break;
                 }
                 default: break;
@@ -290,6 +298,68 @@ void SdlPlatform::resetMouseState() {
 void SdlPlatform::resetKeyState() {
     handlePendingEvents();
     input_.resetKeyState();
+}
+
+unsigned long SdlPlatform::x11WindowId() const {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 0;
+    return info.info.x11.window;
+}
+
+void SdlPlatform::runOwnModalWindow(const std::function<void()>& show) {
+    handlePendingEvents();
+    ownModalWindowShown_ = true;
+    show();
+    // Without a window manager nobody else gives the focus back, and keys would be lost.
+    SDL_RaiseWindow(window_);
+    SDL_SetWindowInputFocus(window_);
+    handlePendingEvents();
+    const Uint64 deadline = SDL_GetTicks64() + focusReturnTimeoutMs;
+    while (SDL_GetKeyboardFocus() != window_ && SDL_GetTicks64() < deadline) {
+        SDL_Delay(2);
+        handlePendingEvents();
+    }
+    releaseButtonsNotPhysicallyHeld();
+    ownModalWindowShown_ = false;
+    windowOutdated_ = wholeWindow();  // the dialog may have covered it
+}
+
+void SdlPlatform::releaseButtonsNotPhysicallyHeld() {
+    const Uint32 held = SDL_GetGlobalMouseState(nullptr, nullptr);
+    const std::pair<int, Uint32> buttons[] = {{leftButton, SDL_BUTTON_LMASK},
+                                              {rightButton, SDL_BUTTON_RMASK},
+                                              {middleButton, SDL_BUTTON_MMASK}};
+    for (const auto& [button, mask] : buttons) {
+        if ((held & mask) == 0) input_.buttonReleased(button);
+    }
+}
+
+FileChoice SdlPlatform::showFileDialog(std::string_view title, std::string_view /*extensions*/, bool save,
+                                       std::string_view /*initialPath*/) {
+    // The editor passes no filter and no starting folder: every file is listed, and the
+    // chooser starts where the system wants.
+    FileChoice choice;
+    runOwnModalWindow([&] {
+        choice = showFileChooser(title, save ? FileChooserMode::save : FileChooserMode::open, x11WindowId());
+    });
+    return choice;
+}
+
+void SdlPlatform::showMessage(std::string_view title, std::string_view text) {
+    const std::string titleText(title);
+    const std::string messageText(text);
+    runOwnModalWindow([&] {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, titleText.c_str(), messageText.c_str(), window_);
+    });
+}
+
+ReadResult SdlPlatform::readFileStart(const std::string& path, std::span<std::uint8_t> buffer) {
+    return platform::readFileStart(path, buffer);
+}
+
+ReplaceResult SdlPlatform::replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    return platform::replaceFile(path, bytes);
 }
 
 }  // namespace blockedit::platform

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -49,6 +50,12 @@ public:
     void resetMouseState() override;
     void resetKeyState() override;
 
+    FileChoice showFileDialog(std::string_view title, std::string_view extensions, bool save,
+                              std::string_view initialPath) override;
+    void showMessage(std::string_view title, std::string_view text) override;
+    ReadResult readFileStart(const std::string& path, std::span<std::uint8_t> buffer) override;
+    ReplaceResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) override;
+
     // The canvas as drawn so far this frame, for tests that read pixels back.
     SDL_Surface* canvasForTesting() const { return canvas_; }
     // The window's pixels as last presented, for tests that read pixels back.
@@ -63,6 +70,12 @@ private:
     // Sends the window surface's outdated part to the display.
     void showWindowSurface();
     PixelRect wholeWindow() const;
+    // Runs a modal window of this process (a dialog, a message box) and takes the keyboard back
+    // afterwards, without letting the activation changes it causes reset the input state.
+    void runOwnModalWindow(const std::function<void()>& show);
+    // A button released while another window had the pointer is never reported: ask the system.
+    void releaseButtonsNotPhysicallyHeld();
+    unsigned long x11WindowId() const;  // 0 when the window is not an X11 one
 
     bool initialised_ = false;
     SDL_Window* window_ = nullptr;
@@ -75,6 +88,7 @@ private:
     MonotonicClock clock_;
     std::optional<FramePacer> pacer_;
     InputState input_;
+    bool ownModalWindowShown_ = false;  // activation changes now come from our own windows
     // The virtual-key code each held key was pressed as, so that its release matches even if
     // NumLock or the layout changed meanwhile.
     std::array<int, 512> keyCodeOfScancode_{};

@@ -67,7 +67,7 @@ TEST_F(FrameTest, AFramePollsAndDrawsInItsFixedOrder) {
     ASSERT_TRUE(frame());
     const std::vector<std::string> expected{
         "closeRequested",  "isKeyHeld 162",    "isKeyHeld 163",    "wheelPosition",    "keyPressCount 87",
-        "wheelPosition",   "keyPressCount 81", "keyPressCount 49", "keyPressCount 50", "keyPressCount 51",
+        "wheelPosition",   "keyPressCount 81", "keyPressCount 76", "keyPressCount 83", "keyPressCount 49", "keyPressCount 50", "keyPressCount 51",
         "keyPressCount 52", "keyPressCount 53", "drawImageAt",     "pointerX",         "pointerY",
         "isButtonHeld 1",  "isButtonHeld 2",   "setGlobalAlpha",   "drawImageAt",      "setGlobalAlpha",
         "presentFrame",    "clearCanvas"};

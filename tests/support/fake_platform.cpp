@@ -142,4 +142,29 @@ void FakePlatform::resetKeyState() {
     input_.resetKeyState();
 }
 
+platform::FileChoice FakePlatform::showFileDialog(std::string_view title, std::string_view extensions, bool save,
+                                                  std::string_view initialPath) {
+    calls.push_back(save ? "showFileDialog save" : "showFileDialog open");
+    shownDialogs.push_back({std::string(title), std::string(extensions), save, std::string(initialPath)});
+    if (dialogAnswers.empty()) return {};
+    platform::FileChoice answer = dialogAnswers.front();
+    dialogAnswers.pop_front();
+    return answer;
+}
+
+void FakePlatform::showMessage(std::string_view title, std::string_view text) {
+    calls.push_back("showMessage");
+    shownMessages.push_back({std::string(title), std::string(text)});
+}
+
+platform::ReadResult FakePlatform::readFileStart(const std::string& path, std::span<std::uint8_t> buffer) {
+    calls.push_back("readFileStart");
+    return platform::readFileStart(path, buffer, systemCalls);
+}
+
+platform::ReplaceResult FakePlatform::replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    calls.push_back("replaceFile");
+    return platform::replaceFile(path, bytes, systemCalls);
+}
+
 }  // namespace blockedit::testing

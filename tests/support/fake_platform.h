@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/input_state.h"
+#include "platform/level_io.h"
 #include "platform/platform.h"
 
 namespace blockedit::testing {
@@ -23,6 +25,18 @@ private:
     std::string fileName_;
     int width_;
     int height_;
+};
+
+struct ShownDialog {
+    std::string title;
+    std::string extensions;
+    bool save = false;
+    std::string initialPath;
+};
+
+struct ShownMessage {
+    std::string title;
+    std::string text;
 };
 
 struct RecordedDraw {
@@ -58,6 +72,13 @@ public:
     bool windowOpen = false;
     bool failOpenWindow = false;
 
+    // The dialog answers the user will give, in order; with none left, a dialog is cancelled.
+    std::deque<platform::FileChoice> dialogAnswers;
+    std::vector<ShownDialog> shownDialogs;
+    std::vector<ShownMessage> shownMessages;
+    // Level files are real files, reached through system calls a test may make fail.
+    platform::SystemCalls systemCalls = platform::realSystemCalls();
+
     bool openWindow(int width, int height, int depth, int hertz, int flags) override;
     void setLogicalResolution(float width, float height) override;
     void setBlendMode(int mode) override;
@@ -75,6 +96,11 @@ public:
     bool isButtonHeld(int button) override;
     void resetMouseState() override;
     void resetKeyState() override;
+    platform::FileChoice showFileDialog(std::string_view title, std::string_view extensions, bool save,
+                                        std::string_view initialPath) override;
+    void showMessage(std::string_view title, std::string_view text) override;
+    platform::ReadResult readFileStart(const std::string& path, std::span<std::uint8_t> buffer) override;
+    platform::ReplaceResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) override;
 
 private:
     void handlePendingEvents();
