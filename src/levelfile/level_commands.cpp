@@ -25,6 +25,16 @@ std::string askForPath(platform::Platform& platform, bool save) {
     return choice.path;
 }
 
+// Calls visit(column, row, index of the cell's record) in file order: row by row, left to right.
+template <typename Visit>
+void forEachCellInFileOrder(Visit visit) {
+    for (std::size_t row = 0; row < gridRows; ++row) {
+        for (std::size_t column = 0; column < gridColumns; ++column) {
+            visit(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row), row * gridColumns + column);
+        }
+    }
+}
+
 void reportFailure(platform::Platform& platform, std::string_view title, std::string_view verb,
                    const std::string& path, const std::string& reason) {
     platform.showMessage(title, std::string("Could not ") + std::string(verb) + " \"" + displayablePath(path) +
@@ -48,12 +58,9 @@ void loadLevel(platform::Platform& platform) {
     // Blocks go down in file order; a later one evicts any earlier one it overlaps.
     const CellCodes codes = decodeLevel(bytes);
     editor::TBlock::blockList.clear();
-    for (std::size_t row = 0; row < gridRows; ++row) {
-        for (std::size_t column = 0; column < gridColumns; ++column) {
-            editor::TBlockDescriptor::loadBlock(codes[row * gridColumns + column], static_cast<std::uint8_t>(column),
-                                                static_cast<std::uint8_t>(row));
-        }
-    }
+    forEachCellInFileOrder([&](std::uint8_t column, std::uint8_t row, std::size_t cell) {
+        editor::TBlockDescriptor::loadBlock(codes[cell], column, row);
+    });
     platform.resetKeyState();
 }
 
@@ -62,12 +69,9 @@ void saveLevel(platform::Platform& platform) {
     if (path.empty()) return;
 
     CellCodes codes{};
-    for (std::size_t row = 0; row < gridRows; ++row) {
-        for (std::size_t column = 0; column < gridColumns; ++column) {
-            codes[row * gridColumns + column] = static_cast<std::uint8_t>(editor::TBlock::getSaveIdAt(
-                static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row)));
-        }
-    }
+    forEachCellInFileOrder([&](std::uint8_t column, std::uint8_t row, std::size_t cell) {
+        codes[cell] = static_cast<std::uint8_t>(editor::TBlock::getSaveIdAt(column, row));
+    });
     const platform::ReplaceResult written = platform.replaceFile(path, encodeLevel(codes));
     if (!written.ok()) reportFailure(platform, saveFailedTitle, "save", path, written.failure);
     platform.resetKeyState();

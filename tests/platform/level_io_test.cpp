@@ -3,6 +3,8 @@
 // without permission).
 #include "platform/level_io.h"
 
+#include "support/scratch_files.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -27,7 +29,11 @@ namespace blockedit::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using testing::Bytes;
+using testing::readWholeFile;
+using testing::ScratchTmpfs;
+using testing::TempFolder;
+using testing::writeFile;
 
 constexpr std::size_t levelSize = 564;
 constexpr uid_t nobody = 65534;
@@ -42,18 +48,6 @@ Bytes patternBytes(std::size_t count, std::uint8_t seed = 1) {
 const Bytes oldContents = patternBytes(1000, 1);  // longer than a level, so truncation shows
 const Bytes newContents = patternBytes(levelSize, 2);
 
-void writeFile(const fs::path& path, const Bytes& bytes, fs::perms permissions = fs::perms(0644)) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    fs::permissions(path, permissions);
-}
-
-Bytes readWholeFile(const fs::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(stream), {});
-}
-
 std::vector<std::string> namesIn(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
@@ -65,60 +59,6 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 std::size_t openDescriptorCount() {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), {}));
 }
-
-// A fresh folder per test, searchable by every user, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "level_io_test.XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::system_error(errno, std::generic_category());
-        path_ = pattern;
-        fs::permissions(path_, fs::perms(0755));
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-// A 64 KiB tmpfs mounted on a new folder while it lives. Mounting needs root; when it cannot be
-// had, skipReason() says why.
-class ScratchTmpfs {
-public:
-    explicit ScratchTmpfs(fs::path mountPoint) : mountPoint_(std::move(mountPoint)) {
-        if (::geteuid() != 0) {
-            skipReason_ = "mounting a tmpfs needs root";
-            return;
-        }
-        fs::create_directory(mountPoint_);
-        if (::mount("tmpfs", mountPoint_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                    "size=64k,mode=0755") != 0) {
-            skipReason_ = "cannot mount a tmpfs: " + std::generic_category().message(errno);
-            return;
-        }
-        mounted_ = true;
-    }
-    ~ScratchTmpfs() {
-        if (mounted_) ::umount2(mountPoint_.c_str(), MNT_DETACH);
-    }
-    ScratchTmpfs(const ScratchTmpfs&) = delete;
-    ScratchTmpfs& operator=(const ScratchTmpfs&) = delete;
-
-    const std::string& skipReason() const { return skipReason_; }
-    bool remountReadOnly() const {
-        return ::mount(nullptr, mountPoint_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    fs::path mountPoint_;
-    std::string skipReason_;
-    bool mounted_ = false;
-};
 
 // Runs `body` and returns its answer. Under root, which passes every permission check, it runs in
 // a child process as the unprivileged user 65534 so that permission bits are a real barrier.
@@ -155,7 +95,7 @@ public:
     ~HangGuard() { ::alarm(0); }
 };
 
-class InTempFolder : public testing::Test {
+class InTempFolder : public ::testing::Test {
 protected:
     TempFolder folder;
 };
@@ -244,7 +184,7 @@ void PrintTo(const ReadCase& readCase, std::ostream* out) {
     *out << readCase.name;
 }
 
-class ReadFileStartTest : public InTempFolder, public testing::WithParamInterface<ReadCase> {};
+class ReadFileStartTest : public InTempFolder, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ReadFileStartTest, FillsTheBufferOrGivesTheReason) {
     const ReadCase& readCase = GetParam();
@@ -278,8 +218,8 @@ TEST_P(ReadFileStartTest, FillsTheBufferOrGivesTheReason) {
     EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReadFileStartTest, testing::ValuesIn(readCases),
-                         [](const testing::TestParamInfo<ReadCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Cases, ReadFileStartTest, ::testing::ValuesIn(readCases),
+                         [](const ::testing::TestParamInfo<ReadCase>& info) {
                              return info.param.name;
                          });
 
@@ -379,7 +319,7 @@ void PrintTo(const ReplaceFault& fault, std::ostream* out) {
     *out << fault.name;
 }
 
-class ReplaceFaultTest : public InTempFolder, public testing::WithParamInterface<ReplaceFault> {};
+class ReplaceFaultTest : public InTempFolder, public ::testing::WithParamInterface<ReplaceFault> {};
 
 TEST_P(ReplaceFaultTest, LeavesTheTargetAsItWas) {
     const fs::path target = folder.path() / "level";
@@ -394,8 +334,8 @@ TEST_P(ReplaceFaultTest, LeavesTheTargetAsItWas) {
     EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, ReplaceFaultTest, testing::ValuesIn(replaceFaults),
-                         [](const testing::TestParamInfo<ReplaceFault>& info) {
+INSTANTIATE_TEST_SUITE_P(Faults, ReplaceFaultTest, ::testing::ValuesIn(replaceFaults),
+                         [](const ::testing::TestParamInfo<ReplaceFault>& info) {
                              return info.param.name;
                          });
 
