@@ -76,6 +76,9 @@ std::string SdlPlatform::initialise() {
     // The window surface is then plain shared memory instead of a GL texture: a fraction of the
     // memory and no GL driver at all.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // X11 only: the file dialog stacks over an X11 window. Without a display SDL would otherwise
+    // fall back to drawing off screen and the editor would run with no window at all.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     // An editor left alone should let the screen saver start.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return lastError();
