@@ -9,22 +9,20 @@
 #include "editor/block_descriptor.h"
 #include "editor/editor.h"
 #include "support/fake_platform.h"
+#include "support/placed_blocks.h"
 
 namespace blockedit::editor {
 namespace {
 
-using Placed = std::tuple<int, int, int>;  // code, column, row
+using testing::place;
+using testing::placed;
+using testing::Placed;
 
 class BlockTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(startUp(platform, state)); }
     void TearDown() override { shutDown(state); }
 
-    static std::vector<Placed> placed() {
-        std::vector<Placed> result;
-        for (const TBlock& b : TBlock::blockList) result.emplace_back(b.savefileId, b.x, b.y);
-        return result;
-    }
     static const TBlockDescriptor& kindWithCode(int code) {
         for (const auto& kind : TBlockDescriptor::descriptorList) {
             if (kind->savefileId == code) return *kind;

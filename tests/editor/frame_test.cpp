@@ -10,11 +10,13 @@
 #include "editor/editor.h"
 #include "platform/global_alpha.h"
 #include "support/fake_platform.h"
+#include "support/placed_blocks.h"
 
 namespace blockedit::editor {
 namespace {
 
 using platform::leftButton;
+using testing::placed;
 using platform::rightButton;
 
 constexpr int keyW = 87, keyQ = 81, keyF4 = 115, keyLeftCtrl = 162, keyRightCtrl = 163;
@@ -33,12 +35,6 @@ protected:
     // The preview is the last thing a frame draws.
     const testing::RecordedDraw& preview() const { return platform.presentedDraws.back(); }
     int drawsShown() const { return static_cast<int>(platform.presentedDraws.size()); }
-    static std::vector<std::tuple<int, int, int>> placed() {
-        std::vector<std::tuple<int, int, int>> result;
-        for (const TBlock& b : TBlock::blockList) result.emplace_back(b.savefileId, b.x, b.y);
-        return result;
-    }
-
     testing::FakePlatform platform;
     EditorState state;
 };
@@ -161,7 +157,7 @@ TEST_F(FrameTest, TurningTheWheelStopsPaintingButANumberKeyDoesNot) {
     platform.movePointer(0, 0);
     platform.pressButton(leftButton);
     ASSERT_TRUE(frame());
-    EXPECT_EQ(placed(), (std::vector<std::tuple<int, int, int>>{{10, 0, 0}}));
+    EXPECT_EQ(placed(), (std::vector<testing::Placed>{{10, 0, 0}}));
 
     platform.turnWheel(1);
     platform.movePointer(48, 0);
@@ -176,7 +172,7 @@ TEST_F(FrameTest, TurningTheWheelStopsPaintingButANumberKeyDoesNot) {
     ASSERT_TRUE(frame());
     platform.movePointer(144, 0);
     ASSERT_TRUE(frame());
-    EXPECT_EQ(placed(), (std::vector<std::tuple<int, int, int>>{{10, 0, 0}, {100, 2, 0}, {100, 3, 0}}));
+    EXPECT_EQ(placed(), (std::vector<testing::Placed>{{10, 0, 0}, {100, 2, 0}, {100, 3, 0}}));
 }
 
 TEST_F(FrameTest, BothButtonsPlaceThenRemoveLeavingTheAreaEmpty) {

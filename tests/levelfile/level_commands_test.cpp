@@ -13,6 +13,7 @@
 #include "editor/editor.h"
 #include "levelfile/level_commands.h"
 #include "support/fake_platform.h"
+#include "support/placed_blocks.h"
 #include "support/scratch_files.h"
 
 namespace blockedit::levelfile {
@@ -22,7 +23,9 @@ namespace fs = std::filesystem;
 using editor::TBlock;
 using editor::TBlockDescriptor;
 using testing::Bytes;
-using Placed = std::tuple<int, int, int>;  // code, column, row
+using testing::place;
+using testing::placed;
+using testing::Placed;
 
 constexpr int keyL = 76, keyS = 83;
 
@@ -46,17 +49,6 @@ protected:
 
     std::string pathOf(const std::string& name) const { return (folder.path() / name).string(); }
     void answerDialog(const std::string& path) { platform.dialogAnswers.push_back({path, {}}); }
-    static std::vector<Placed> placed() {
-        std::vector<Placed> result;
-        for (const TBlock& b : TBlock::blockList) result.emplace_back(b.savefileId, b.x, b.y);
-        return result;
-    }
-    static void place(const std::vector<Placed>& blocks) {
-        for (const auto& [code, column, row] : blocks) {
-            TBlockDescriptor::loadBlock(static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(column),
-                                        static_cast<std::uint8_t>(row));
-        }
-    }
     Bytes saveToFile(const std::string& name) {
         answerDialog(pathOf(name));
         saveLevel(platform);
