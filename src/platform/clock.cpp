@@ -11,9 +11,9 @@ std::int64_t MonotonicClock::nowMs() {
     return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1'000'000;
 }
 
-void MonotonicClock::sleepMs(std::int64_t ms) {
-    timespec remaining{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1'000'000};
-    while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+void MonotonicClock::sleepUntilMs(std::int64_t targetMs) {
+    const timespec target{static_cast<time_t>(targetMs / 1000), static_cast<long>(targetMs % 1000) * 1'000'000};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) == EINTR) {
     }
 }
 

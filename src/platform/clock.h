@@ -9,14 +9,16 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual std::int64_t nowMs() = 0;      // monotonic, 1 ms resolution
-    virtual void sleepMs(std::int64_t ms) = 0;
+    // Sleeps until nowMs() would first return `targetMs`: waking on the millisecond boundary
+    // itself, not a fraction of a millisecond after it as a relative sleep from nowMs() would.
+    virtual void sleepUntilMs(std::int64_t targetMs) = 0;
 };
 
 // The process's monotonic clock, sleeping with 1 ms resolution.
 class MonotonicClock final : public Clock {
 public:
     std::int64_t nowMs() override;
-    void sleepMs(std::int64_t ms) override;
+    void sleepUntilMs(std::int64_t targetMs) override;
 };
 
 }  // namespace blockedit::platform

@@ -17,11 +17,11 @@ void FramePacer::waitForNextFrame() {
         accumulator_ -= hertz_;
         targetMs_ += 1;
     }
-    const std::int64_t waitMs = targetMs_ - clock_.nowMs();
-    if (waitMs > 0) {
-        clock_.sleepMs(waitMs);
+    const std::int64_t nowMs = clock_.nowMs();
+    if (targetMs_ > nowMs) {
+        clock_.sleepUntilMs(targetMs_);
     } else {
-        targetMs_ = clock_.nowMs();
+        targetMs_ = nowMs;
     }
 }
 

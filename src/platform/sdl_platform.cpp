@@ -94,71 +94,73 @@ bool SdlPlatform::openWindow(int width, int height, int /*depth*/, int hertz, in
     if (window_ == nullptr) return false;
     // Keys are polled, never typed into text: no input method is needed.
     SDL_StopTextInput();
-    if (!replaceCanvas(width, height)) return false;
+    SDL_Surface* windowSurface = SDL_GetWindowSurface(window_);
+    if (windowSurface == nullptr) return false;
+    // One buffer, the window surface, shown black at once; the canvas is made at its first use,
+    // normally after the logical size is set.
+    SDL_FillRect(windowSurface, nullptr, SDL_MapRGB(windowSurface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window_);
+    canvasWidth_ = width;
+    canvasHeight_ = height;
     blendMode_ = 1;
     globalAlpha_ = 255;
-    for (int buffer = 0; buffer < 2; ++buffer) {
-        clearCanvas();
-        enlargeCanvasIntoWindow();
-        showWindowSurface();
-    }
+    hertz_ = hertz;
     handlePendingEvents();
     input_.resetKeyState();
     input_.resetMouseState();
-    pacer_.emplace(clock_, hertz);
     return true;
 }
 
-bool SdlPlatform::replaceCanvas(int width, int height) {
-    SDL_Surface* windowSurface = SDL_GetWindowSurface(window_);
-    if (windowSurface == nullptr) return false;
-    const Uint32 format = windowSurface->format->format;
-    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
-    SDL_Surface* shown = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
-    if (canvas == nullptr || shown == nullptr) {
-        SDL_FreeSurface(canvas);
-        SDL_FreeSurface(shown);
-        return false;
-    }
-    SDL_FreeSurface(canvas_);
-    SDL_FreeSurface(shownCanvas_);
-    canvas_ = canvas;
-    shownCanvas_ = shown;
+SDL_Surface* SdlPlatform::canvas() {
+    if (canvas_ == nullptr) createCanvas();
+    return canvas_;
+}
+
+void SdlPlatform::createCanvas() {
+    const Uint32 format = SDL_GetWindowSurface(window_)->format->format;
+    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, canvasWidth_, canvasHeight_, 32, format);
+    shownCanvas_ = SDL_CreateRGBSurfaceWithFormat(0, canvasWidth_, canvasHeight_, 32, format);
     shownCanvasValid_ = false;
-    return true;
+    SDL_FillRect(canvas_, nullptr, SDL_MapRGB(canvas_->format, 0, 0, 0));
 }
 
 void SdlPlatform::setLogicalResolution(float width, float height) {
-    replaceCanvas(static_cast<int>(width), static_cast<int>(height));
+    SDL_FreeSurface(canvas_);
+    SDL_FreeSurface(shownCanvas_);
+    canvas_ = nullptr;
+    shownCanvas_ = nullptr;
+    canvasWidth_ = static_cast<int>(width);
+    canvasHeight_ = static_cast<int>(height);
 }
 
 void SdlPlatform::setBlendMode(int mode) { blendMode_ = mode; }
 
 void SdlPlatform::setGlobalAlpha(float alpha) { globalAlpha_ = globalAlphaByte(alpha); }
 
-void SdlPlatform::clearCanvas() { SDL_FillRect(canvas_, nullptr, SDL_MapRGB(canvas_->format, 0, 0, 0)); }
+void SdlPlatform::clearCanvas() { SDL_FillRect(canvas(), nullptr, SDL_MapRGB(canvas()->format, 0, 0, 0)); }
 
 void SdlPlatform::enlargeCanvasIntoWindow() {
     SDL_Surface* windowSurface = SDL_GetWindowSurface(window_);
     if (windowSurface == nullptr) return;
-    const int factor = windowSurface->w / canvas_->w;
-    const bool wholeFactor = canvas_->format->BytesPerPixel == 4 && factor >= 1 &&
-                             windowSurface->w == canvas_->w * factor && windowSurface->h == canvas_->h * factor;
+    SDL_Surface* const canvas = this->canvas();
+    const int factor = windowSurface->w / canvas->w;
+    const bool wholeFactor = canvas->format->BytesPerPixel == 4 && factor >= 1 &&
+                             windowSurface->w == canvas->w * factor && windowSurface->h == canvas->h * factor;
     if (!wholeFactor) {
         // Same format, no blending: SDL stretches nearest-neighbour.
-        SDL_BlitScaled(canvas_, nullptr, windowSurface, nullptr);
+        SDL_BlitScaled(canvas, nullptr, windowSurface, nullptr);
         windowOutdated_ = wholeWindow();
         return;
     }
-    PixelRect changed{0, 0, canvas_->w, canvas_->h};
+    PixelRect changed{0, 0, canvas->w, canvas->h};
     if (shownCanvasValid_) {
-        changed = takeChangedRegion(rowsOf(*canvas_), rowsOf(*shownCanvas_));
+        changed = takeChangedRegion(rowsOf(*canvas), rowsOf(*shownCanvas_));
         if (changed.width == 0) return;
     } else {
-        SDL_BlitSurface(canvas_, nullptr, shownCanvas_, nullptr);
+        SDL_BlitSurface(canvas, nullptr, shownCanvas_, nullptr);
         shownCanvasValid_ = true;
     }
-    PixelRows source = rowsOf(*canvas_);
+    PixelRows source = rowsOf(*canvas);
     source.pixels += changed.y * source.pitch + changed.x * 4;
     source.width = changed.width;
     source.height = changed.height;
@@ -185,7 +187,12 @@ void SdlPlatform::showWindowSurface() {
 
 void SdlPlatform::presentFrame(int /*sync*/) {
     enlargeCanvasIntoWindow();
-    if (pacer_) pacer_->waitForNextFrame();
+    // The schedule starts with the first frame, which is shown at once.
+    if (pacer_) {
+        pacer_->waitForNextFrame();
+    } else {
+        pacer_.emplace(clock_, hertz_);
+    }
     showWindowSurface();
 }
 
@@ -205,7 +212,7 @@ void SdlPlatform::drawImageAt(const Image& image, float x, float y, int /*frame*
     SDL_SetSurfaceBlendMode(source, blendMode_ == blendModeAlpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetSurfaceAlphaMod(source, globalAlpha_);
     SDL_Rect target{static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)), 0, 0};
-    SDL_BlitSurface(source, nullptr, canvas_, &target);
+    SDL_BlitSurface(source, nullptr, canvas(), &target);
 }
 
 void SdlPlatform::handlePendingEvents() {

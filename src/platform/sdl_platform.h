@@ -64,7 +64,8 @@ public:
 private:
     void handlePendingEvents();
     void handleEvent(const SDL_Event& event);
-    bool replaceCanvas(int width, int height);
+    SDL_Surface* canvas();  // made at its first use, in the window surface's format
+    void createCanvas();
     // Enlarges what changed on the canvas since the last frame into the window surface.
     void enlargeCanvasIntoWindow();
     // Sends the window surface's outdated part to the display.
@@ -79,7 +80,10 @@ private:
 
     bool initialised_ = false;
     SDL_Window* window_ = nullptr;
-    SDL_Surface* canvas_ = nullptr;   // logical size, in the window surface's pixel format
+    SDL_Surface* canvas_ = nullptr;   // the logical size, in the window surface's pixel format
+    int canvasWidth_ = 0;
+    int canvasHeight_ = 0;
+    int hertz_ = 0;
     SDL_Surface* shownCanvas_ = nullptr;  // the canvas as the window surface shows it
     bool shownCanvasValid_ = false;
     PixelRect windowOutdated_;        // window pixels not yet sent to the display

@@ -11,9 +11,9 @@ namespace {
 class FakeClock final : public Clock {
 public:
     std::int64_t nowMs() override { return now; }
-    void sleepMs(std::int64_t ms) override {
-        sleeps.push_back(ms);
-        now += ms;
+    void sleepUntilMs(std::int64_t target) override {
+        sleeps.push_back(target - now);
+        now = target;
     }
     std::int64_t now = 1000;
     std::vector<std::int64_t> sleeps;
