@@ -1,0 +1,178 @@
+# shellcheck shell=bash
+# Helpers for bench/run.sh: a private Xvfb, the real editor in it driven by xdotool, and the
+# statistics and table rows of the report. The caller sets EDITOR_BINARY and X_MEASURE and runs
+# with set -euo pipefail.
+#
+# Screen and window coordinates are pixels; a grid cell is 48 window pixels square.
+
+readonly CELL_PIXELS=48
+readonly GRID_COLUMNS=14
+readonly GRID_ROWS=10
+readonly SCREEN_CENTRE=(640 512)    # where Xvfb puts the pointer, inside the centred window
+readonly SWEEP_STEP_SECONDS=0.04    # a cell is passed only if a frame polls the held button on it
+readonly SETTLE_SECONDS=0.3         # input handled and shown, several frames over
+
+WORK_DIR=$(mktemp -d /tmp/blockedit-bench.XXXXXX)
+mkdir "$WORK_DIR/home"
+# What GTK needs under a bare X server, with one throw-away HOME for the whole run.
+readonly EDITOR_ENVIRONMENT=(HOME="$WORK_DIR/home" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory)
+XVFB_PID=""
+EDITOR_PID=""
+TRACER_PID=""
+
+fail() {
+    echo "bench: $*" >&2
+    exit 1
+}
+
+end_bench() {
+    local pid
+    for pid in "$TRACER_PID" "$EDITOR_PID" "$XVFB_PID"; do
+        [[ -n "$pid" ]] || continue
+        kill -INT "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$WORK_DIR"
+}
+trap end_bench EXIT
+trap 'exit 130' INT TERM
+
+# Xvfb picks a display number nobody holds and writes it once it accepts connections. Without
+# -noreset it would reset whenever its last client leaves, between two runs, and rebuild its
+# keymap with xkbcomp each time, which a desktop's X server never does.
+start_private_xvfb() {
+    local number_file="$WORK_DIR/display" number tries
+    : >"$number_file"
+    Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >"$WORK_DIR/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    for ((tries = 0; tries < 1000; tries++)); do
+        # A whole line: read fails until the newline is there.
+        if read -r number <"$number_file"; then
+            export DISPLAY=":$number"
+            return 0
+        fi
+        kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb exited: $(cat "$WORK_DIR/xvfb.log")"
+        sleep 0.01
+    done
+    fail "Xvfb gave no display number within 10 s: $(cat "$WORK_DIR/xvfb.log")"
+}
+
+point_at_screen_centre() { xdotool mousemove "${SCREEN_CENTRE[@]}"; }
+
+# Prints "FIRST_FRAME_MS MAPPED_MS" for one fresh editor process.
+time_one_start_up() {
+    point_at_screen_centre
+    env "${EDITOR_ENVIRONMENT[@]}" "$X_MEASURE" start-up "$EDITOR_BINARY" "$WORK_DIR/start-up.log" ||
+        fail "start-up not measured; editor output: $(cat "$WORK_DIR/start-up.log")"
+}
+
+# Starts the editor and waits until its first frame shows. Sets EDITOR_PID, WINDOW_X, WINDOW_Y.
+start_editor() {
+    point_at_screen_centre
+    env "${EDITOR_ENVIRONMENT[@]}" "$EDITOR_BINARY" >"$WORK_DIR/editor.log" 2>&1 &
+    EDITOR_PID=$!
+    local placement
+    placement=$("$X_MEASURE" wait-ready "$EDITOR_PID" 10000) ||
+        fail "the editor showed no frame; its output: $(cat "$WORK_DIR/editor.log")"
+    read -r WINDOW_X WINDOW_Y _ _ <<<"$placement"
+}
+
+stop_editor() {
+    kill -TERM "$EDITOR_PID"
+    wait "$EDITOR_PID" || fail "the editor exited with status $? on SIGTERM; its output: $(cat "$WORK_DIR/editor.log")"
+    EDITOR_PID=""
+}
+
+# Key 5 selects the 1x1 block; one drag with the left button held passes every cell's centre,
+# row by row, turning at each end. Sweeps again (placing is idempotent) while a cell was missed.
+# Then key 1 selects the wall block, whose preview at the screen's centre pulses visibly over the
+# block there (a 1x1 preview over a 1x1 block would hardly change a pixel).
+place_a_block_in_every_cell() {
+    local row column path=() x y filled=0
+    for ((row = 0; row < GRID_ROWS; row++)); do
+        for ((column = 0; column < GRID_COLUMNS; column++)); do
+            ((row % 2 == 0)) && x=$column || x=$((GRID_COLUMNS - 1 - column))
+            x=$((WINDOW_X + x * CELL_PIXELS + CELL_PIXELS / 2))
+            y=$((WINDOW_Y + row * CELL_PIXELS + CELL_PIXELS / 2))
+            path+=(mousemove "$x" "$y" sleep "$SWEEP_STEP_SECONDS")
+        done
+    done
+    xdotool key 5 sleep "$SETTLE_SECONDS"
+    for _ in 1 2 3; do
+        xdotool "${path[@]:0:3}" mousedown 1 "${path[@]}" mouseup 1 sleep "$SETTLE_SECONDS"
+        filled=$("$X_MEASURE" filled-cells)
+        if ((filled == GRID_COLUMNS * GRID_ROWS)); then
+            point_at_screen_centre
+            xdotool key 1 sleep "$SETTLE_SECONDS"
+            return 0
+        fi
+    done
+    fail "expected a block in each of the $((GRID_COLUMNS * GRID_ROWS)) cells after 3 sweeps, saw $filled"
+}
+
+# CPU time the process has used so far, user and system, all threads, in ms.
+process_cpu_ms() {
+    local stat fields
+    stat=$(<"/proc/$1/stat")
+    # Fields after the command name, which may hold spaces: state is field 3, utime 14, stime 15.
+    read -r -a fields <<<"${stat##*) }"
+    echo $(((fields[11] + fields[12]) * 1000 / $(getconf CLK_TCK)))
+}
+
+# The pacer sleeps once in every frame until the frame's target time, and the frame is presented
+# as it wakes: the wake-ups that perf traces time every frame, whether or not it changed a pixel,
+# without stopping the process. Meanwhile the process's CPU time is read over COUNT / 60 seconds.
+# Prints "ELAPSED_MS LONGEST_MS CPU_PERCENT" for COUNT frame intervals.
+time_frames() {
+    local pid=$1 count=$2 trace="$WORK_DIR/frames.trace" cpu_before cpu_after started ended
+    perf trace -e clock_nanosleep -p "$pid" -o "$trace" 2>"$WORK_DIR/perf.log" &
+    TRACER_PID=$!
+    sleep 0.5
+    cpu_before=$(process_cpu_ms "$pid")
+    started=$EPOCHREALTIME
+    sleep "$(awk -v count="$count" 'BEGIN { print count / 60 }')"
+    ended=$EPOCHREALTIME
+    cpu_after=$(process_cpu_ms "$pid")
+    sleep 0.5
+    kill -INT "$TRACER_PID"
+    wait "$TRACER_PID" || true
+    TRACER_PID=""
+    # A line per sleep: "START (DURATION ms): clock_nanosleep(...) = 0", in ms since tracing began.
+    awk -v count="$count" -v cpu_ms=$((cpu_after - cpu_before)) -v started="$started" -v ended="$ended" '
+        match($0, /^ *[0-9.]+ \( *[0-9.]+ ms\): clock_nanosleep/) {
+            split($0, parts, /[ ()]+/)
+            woke[n++] = parts[2] + parts[3]
+        }
+        END {
+            if (n <= count) { print "only " n " frames traced" > "/dev/stderr"; exit 1 }
+            for (i = 1; i <= count; i++) if (woke[i] - woke[i - 1] > longest) longest = woke[i] - woke[i - 1]
+            printf "%.3f %.3f %.3f\n", woke[count] - woke[0], longest, 100 * cpu_ms / ((ended - started) * 1000)
+        }' "$trace" || fail "frames not traced: $(cat "$WORK_DIR/perf.log")"
+}
+
+# Peak resident set of the process so far, in KiB.
+peak_resident_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
+
+kib_to_mib() { awk -v kib="$1" 'BEGIN { printf "%.1f", kib / 1024 }'; }
+
+# "MEDIAN MIN MAX" of the numbers given.
+summarise() {
+    printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 }
+        END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; print m, v[1], v[NR] }'
+}
+
+# Whether VALUE OP LIMIT holds (OP: <= or >=), as "met" or "not met".
+judge() {
+    awk -v value="$1" -v op="$2" -v limit="$3" 'BEGIN {
+        ok = op == "<=" ? value <= limit : value >= limit
+        print ok ? "met" : "not met" }'
+}
+
+# One row of the report: FIGURE, then "MEDIAN MIN MAX" with DECIMALS digits and UNIT, the GOAL
+# and its RESULT.
+table_row() {
+    local figure=$1 decimals=$3 unit=$4 goal=$5 result=$6 median min max
+    read -r median min max <<<"$2"
+    printf '| %s | %.*f %s | %.*f – %.*f | %s | %s |\n' "$figure" "$decimals" "$median" "$unit" \
+        "$decimals" "$min" "$decimals" "$max" "$goal" "$result"
+}

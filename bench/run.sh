@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Builds the editor and the benchmarks (Release, in build-bench/), measures the real editor in a
+# private Xvfb and its code in-process, and prints one table of the figures against their goals,
+# then the machine they were measured on.
+#
+# Usage: bench/run.sh [--smoke]
+#   --smoke   one short run of each measurement, to check that they work; no goal is judged
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+smoke=false
+case "${1:-}" in
+    "") ;;
+    --smoke) smoke=true ;;
+    *) echo "usage: $0 [--smoke]" >&2; exit 2 ;;
+esac
+
+if $smoke; then
+    start_up_runs=1 sessions=1 frames=120 later_dialogs=1
+    benchmark_flags=(--benchmark_min_time=0.01) benchmark_runs="one short run"
+else
+    start_up_runs=15 sessions=10 frames=600 later_dialogs=2
+    benchmark_flags=(--benchmark_repetitions=10) benchmark_runs="10 repetitions"
+fi
+nominal_ms=$((frames * 1000 / 60))
+
+# shellcheck source=tools/packages.sh
+source tools/packages.sh
+bench_packages=(xvfb xdotool linux-perf libx11-dev libxtst-dev libxdamage-dev libbenchmark-dev jq)
+tools/ensure_packages.sh "${build_packages[@]}" "${bench_packages[@]}"
+echo "Building in build-bench/ ..." >&2
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBLOCKEDIT_TESTS=OFF -DBLOCKEDIT_BENCHMARKS=ON >/dev/null
+cmake --build build-bench -j"$(nproc)" >/dev/null
+EDITOR_BINARY=$PWD/build-bench/blockedit
+X_MEASURE=$PWD/build-bench/bench/x_measure
+# shellcheck source=bench/helpers.sh
+source bench/helpers.sh
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+
+start_private_xvfb
+echo "Measuring on $DISPLAY: $start_up_runs start-ups, $sessions sessions ..." >&2
+
+first_frame_ms=() mapped_ms=()
+for ((run = 0; run < start_up_runs; run++)); do
+    times=$(time_one_start_up)
+    read -r first mapped <<<"$times"
+    first_frame_ms+=("$first") mapped_ms+=("$mapped")
+done
+
+# Each session: 140 blocks placed, COUNT frames timed with the process's CPU, the peak resident set
+# before and after the first dialog, then later dialogs.
+elapsed_ms=() longest_ms=() cpu_percent=()
+peak_before_mib=() peak_after_mib=() first_dialog_ms=() later_dialog_ms=()
+for ((session = 0; session < sessions; session++)); do
+    start_editor
+    place_a_block_in_every_cell
+    timing=$(time_frames "$EDITOR_PID" "$frames")
+    read -r elapsed longest cpu <<<"$timing"
+    elapsed_ms+=("$elapsed") longest_ms+=("$longest") cpu_percent+=("$cpu")
+    peak_before_mib+=("$(kib_to_mib "$(peak_resident_kib "$EDITOR_PID")")")
+    dialog=$("$X_MEASURE" dialogs 1)
+    first_dialog_ms+=("$dialog")
+    sleep "$SETTLE_SECONDS"
+    peak_after_mib+=("$(kib_to_mib "$(peak_resident_kib "$EDITOR_PID")")")
+    dialogs=$("$X_MEASURE" dialogs "$later_dialogs")
+    mapfile -t -O "${#later_dialog_ms[@]}" later_dialog_ms <<<"$dialogs"
+    stop_editor
+done
+
+echo "Running the in-process benchmarks ..." >&2
+mkdir -p build-bench/scratch
+benchmarks_json=$WORK_DIR/benchmarks.json
+TMPDIR=$PWD/build-bench/scratch build-bench/bench/blockedit_benchmarks "${benchmark_flags[@]}" \
+    --benchmark_out="$benchmarks_json" --benchmark_out_format=json >/dev/null 2>"$WORK_DIR/benchmarks.log" ||
+    fail "the in-process benchmarks failed: $(cat "$WORK_DIR/benchmarks.log")"
+stopped=$(jq -r '.benchmarks[] | select(.error_occurred) | "\(.name): \(.error_message)"' "$benchmarks_json")
+[[ -z "$stopped" ]] || fail "an in-process benchmark stopped: $stopped"
+# "MEDIAN MIN MAX" of a benchmark's real time per iteration over its repetitions, in µs.
+benchmark_us() {
+    jq -r --arg name "$1/real_time" '
+        [.benchmarks[] | select(.run_type == "iteration" and .run_name == $name) | .real_time] | sort
+        | (if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end) as $median
+        | "\($median) \(min) \(max)"' "$benchmarks_json"
+}
+scratch_filesystem=$(findmnt -n -o FSTYPE --target build-bench/scratch)
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+
+# The verdict on a goal: field FIELD (1 median, 3 max) of SUMMARY against OP LIMIT; none in a smoke run.
+result() {
+    local summary=$1 field=$2 op=$3 limit=$4 value
+    $smoke && { echo "not judged (smoke)"; return; }
+    value=$(cut -d' ' -f"$field" <<<"$summary")
+    judge "$value" "$op" "$limit"
+}
+# Every run within 17 ms of the nominal time of its frames.
+pacing_result() {
+    $smoke && { echo "not judged (smoke)"; return; }
+    local low high
+    read -r _ low high <<<"$1"
+    [[ "$(judge "$low" ">=" $((nominal_ms - 17)))" == met && "$(judge "$high" "<=" $((nominal_ms + 17)))" == met ]] &&
+        echo met || echo "not met"
+}
+
+start_up=$(summarise "${first_frame_ms[@]}")
+mapped=$(summarise "${mapped_ms[@]}")
+peak_before=$(summarise "${peak_before_mib[@]}")
+peak_after=$(summarise "${peak_after_mib[@]}")
+cpu=$(summarise "${cpu_percent[@]}")
+frame_drawing=$(benchmark_us oneFrameOf140BlocksAndThePreview)
+elapsed=$(summarise "${elapsed_ms[@]}")
+longest=$(summarise "${longest_ms[@]}")
+first_dialog=$(summarise "${first_dialog_ms[@]}")
+later_dialog=$(summarise "${later_dialog_ms[@]}")
+
+echo
+echo "| Figure | Median | Min – max | Goal | Result |"
+echo "|---|---|---|---|---|"
+table_row "Start-up: exec to the first frame's pixels on the X screen (n = $start_up_runs)" "$start_up" 1 ms \
+    "≤ 50 ms median" "$(result "$start_up" 1 "<=" 50)"
+table_row "Start-up: exec to the window mapped (for reference)" "$mapped" 1 ms "–" "–"
+table_row "Peak resident set (VmHWM), 140 blocks, before any dialog (n = $sessions)" "$peak_before" 1 MiB \
+    "≤ 16 MB median" "$(result "$peak_before" 1 "<=" 16)"
+table_row "Peak resident set (VmHWM) after one dialog opened and closed" "$peak_after" 1 MiB \
+    "≤ 40 MB median" "$(result "$peak_after" 1 "<=" 40)"
+table_row "CPU of the whole process over $((frames / 60)) s at 60 fps, 140 blocks, preview pulsing (n = $sessions)" \
+    "$cpu" 2 "% of a core" "≤ 4 % median" "$(result "$cpu" 1 "<=" 4)"
+table_row "One frame's drawing in-process: 140 blocks, preview, present (SDL dummy video)" "$frame_drawing" 1 µs \
+    "reported" "–"
+table_row "$frames frames with the real clock (real binary: the pacer's wake-ups, traced)" "$elapsed" 1 ms \
+    "$nominal_ms ± 17 ms every run" "$(pacing_result "$elapsed")"
+table_row "Longest frame interval per run (real binary: the pacer's wake-ups, traced)" "$longest" 2 ms \
+    "≤ 18 ms every run" "$(result "$longest" 3 "<=" 18)"
+table_row "Dialog: S to the file dialog mapped, first time in a process (n = ${#first_dialog_ms[@]})" \
+    "$first_dialog" 1 ms "≤ 200 ms median" "$(result "$first_dialog" 1 "<=" 200)"
+table_row "Dialog: S to the file dialog mapped, later times (n = ${#later_dialog_ms[@]})" "$later_dialog" 1 ms \
+    "≤ 120 ms median" "$(result "$later_dialog" 1 "<=" 120)"
+table_row "encodeLevel of a full grid (in-process)" "$(benchmark_us encodeFullGrid)" 3 µs "reported" "–"
+table_row "decodeLevel of a full grid (in-process)" "$(benchmark_us decodeFullGrid)" 3 µs "reported" "–"
+table_row "readFileStart of a 564-byte level file (in-process)" "$(benchmark_us readLevelFileStart)" 1 µs \
+    "reported" "–"
+table_row "replaceFile of a 564-byte level file, synced, on $scratch_filesystem (in-process)" \
+    "$(benchmark_us replaceLevelFile)" 1 µs "reported" "–"
+echo
+cat <<EOF
+The CPU figure is the process's user and system time while the frames are traced. Frames are
+timed by the pacer's sleep, which ends each frame just before it is presented (perf trace); a
+frame that starts late does not sleep and shows as a double interval. Memory is in MiB (2^20
+bytes). In-process figures are medians of $benchmark_runs; the replace syncs the file and its folder.
+Load average (1, 5, 15 min): $load_before before, $load_after after.
+
+Machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1), Linux $(uname -r), \
+Debian $(cat /etc/debian_version).
+EOF
