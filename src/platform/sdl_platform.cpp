@@ -330,19 +330,11 @@ void SdlPlatform::runOwnModalWindow(const std::function<void()>& show) {
         SDL_Delay(2);
         handlePendingEvents();
     }
-    releaseButtonsNotPhysicallyHeld();
+    // The dialog took the pointer: a button held through it may be released where this window
+    // never hears of it, so every button reads released until it is pressed again.
+    for (int button : {leftButton, rightButton, middleButton}) input_.buttonReleased(button);
     ownModalWindowShown_ = false;
     windowOutdated_ = wholeWindow();  // the dialog may have covered it
-}
-
-void SdlPlatform::releaseButtonsNotPhysicallyHeld() {
-    const Uint32 held = SDL_GetGlobalMouseState(nullptr, nullptr);
-    const std::pair<int, Uint32> buttons[] = {{leftButton, SDL_BUTTON_LMASK},
-                                              {rightButton, SDL_BUTTON_RMASK},
-                                              {middleButton, SDL_BUTTON_MMASK}};
-    for (const auto& [button, mask] : buttons) {
-        if ((held & mask) == 0) input_.buttonReleased(button);
-    }
 }
 
 FileChoice SdlPlatform::showFileDialog(std::string_view title, std::string_view /*extensions*/, bool save,

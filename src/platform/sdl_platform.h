@@ -74,8 +74,6 @@ private:
     // Runs a modal window of this process (a dialog, a message box) and takes the keyboard back
     // afterwards, without letting the activation changes it causes reset the input state.
     void runOwnModalWindow(const std::function<void()>& show);
-    // A button released while another window had the pointer is never reported: ask the system.
-    void releaseButtonsNotPhysicallyHeld();
     unsigned long x11WindowId() const;  // 0 when the window is not an X11 one
 
     bool initialised_ = false;

@@ -2,14 +2,22 @@
 //
 //   x_probe wait-window NAME TIMEOUT_MS   waits until a top-level window named NAME is viewable
 //                                          (polls every 10 ms); prints "X Y WIDTH HEIGHT" (screen pixels)
+//   x_probe wait-transients NAME COUNT TIMEOUT_MS
+//                                          waits until exactly COUNT viewable top-level windows are
+//                                          transient for NAME (its dialogs); prints their names
+//   x_probe wait-focus NAME TIMEOUT_MS    waits until the keyboard focus is in NAME
 //   x_probe pixels NAME X,Y [X,Y ...]      prints the RRGGBB on screen at each point of NAME's
 //                                          client area, one per line, from one XGetImage
+//   x_probe save-image NAME FILE [X,Y,W,H] writes what the screen shows in NAME's client area, or
+//                                          in that part of it, to FILE as a binary PPM
 //   x_probe close NAME                     sends NAME the WM_DELETE_WINDOW request a window manager
 //                                          sends for the close box
 //   x_probe key KEYSYM down|up             presses or releases exactly that key through XTEST
 //
 // The window is looked up by name on every call, so a window that the program replaced is
-// followed. Exit status 0 on success, 1 with a message on stderr otherwise.
+// followed. Popups (override-redirect windows: menus, completion lists) are never matched, even
+// when they carry the program's name. Exit status 0 on success, 1 with a message on stderr otherwise.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -18,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -30,25 +39,43 @@ struct Placement {
     int x, y, width, height;
 };
 
-// The viewable child of the root window whose name is NAME, if there is one.
-std::optional<Placement> findViewableWindow(Display* display, const char* name) {
+// The bytes of WM_NAME whatever its encoding: SDL's message boxes name themselves in UTF-8, which
+// XFetchName does not return.
+std::optional<std::string> windowName(Display* display, Window window) {
+    XTextProperty property{};
+    if (XGetTextProperty(display, window, &property, XA_WM_NAME) == 0) return std::nullopt;
+    std::optional<std::string> name;
+    if (property.format == 8 && property.value != nullptr)
+        name = std::string(reinterpret_cast<const char*>(property.value), property.nitems);
+    if (property.value != nullptr) XFree(property.value);
+    return name;
+}
+
+// The viewable top-level windows that are not popups, topmost first.
+std::vector<Placement> viewableWindows(Display* display) {
     Window root = DefaultRootWindow(display);
     Window unusedParent;
     Window* children = nullptr;
     unsigned count = 0;
-    if (XQueryTree(display, root, &root, &unusedParent, &children, &count) == 0) return std::nullopt;
-    std::optional<Placement> found;
-    for (unsigned i = count; i-- > 0 && !found;) {  // topmost first
-        char* windowName = nullptr;
+    std::vector<Placement> windows;
+    if (XQueryTree(display, root, &root, &unusedParent, &children, &count) == 0) return windows;
+    for (unsigned i = count; i-- > 0;) {
         XWindowAttributes attributes;
-        if (XFetchName(display, children[i], &windowName) != 0 && std::strcmp(windowName, name) == 0 &&
-            XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable) {
-            found = Placement{children[i], attributes.x, attributes.y, attributes.width, attributes.height};
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
+            attributes.override_redirect == False) {
+            windows.push_back({children[i], attributes.x, attributes.y, attributes.width, attributes.height});
         }
-        if (windowName != nullptr) XFree(windowName);
     }
     if (children != nullptr) XFree(children);
-    return found;
+    return windows;
+}
+
+// The viewable child of the root window whose name is NAME, if there is one.
+std::optional<Placement> findViewableWindow(Display* display, const char* name) {
+    for (const Placement& placement : viewableWindows(display)) {
+        if (windowName(display, placement.window) == name) return placement;
+    }
+    return std::nullopt;
 }
 
 std::optional<Placement> requireWindow(Display* display, const char* name) {
@@ -57,32 +84,120 @@ std::optional<Placement> requireWindow(Display* display, const char* name) {
     return placement;
 }
 
-int waitWindow(Display* display, const char* name, long timeoutMs) {
+// Polls every 10 ms until done() holds or the time is up.
+bool waitUntil(long timeoutMs, const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        if (std::optional<Placement> placement = findViewableWindow(display, name)) {
-            std::printf("%d %d %d %d\n", placement->x, placement->y, placement->width, placement->height);
-            return 0;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            std::fprintf(stderr, "x_probe: no viewable window named \"%s\" within %ld ms\n", name, timeoutMs);
-            return 1;
-        }
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
+int waitWindow(Display* display, const char* name, long timeoutMs) {
+    std::optional<Placement> placement;
+    if (!waitUntil(timeoutMs, [&] { return (placement = findViewableWindow(display, name)).has_value(); })) {
+        std::fprintf(stderr, "x_probe: no viewable window named \"%s\" within %ld ms\n", name, timeoutMs);
+        return 1;
+    }
+    std::printf("%d %d %d %d\n", placement->x, placement->y, placement->width, placement->height);
+    return 0;
+}
+
+// Names of the viewable windows that declare themselves transient for PARENT.
+std::vector<std::string> transientNames(Display* display, Window parent) {
+    std::vector<std::string> names;
+    for (const Placement& placement : viewableWindows(display)) {
+        Window transientFor = None;
+        if (XGetTransientForHint(display, placement.window, &transientFor) != 0 && transientFor == parent)
+            names.push_back(windowName(display, placement.window).value_or(""));
+    }
+    return names;
+}
+
+std::string quotedList(const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& name : names) {
+        if (!list.empty()) list.append(", ");
+        list.append("\"").append(name).append("\"");
+    }
+    return list.empty() ? "none" : list;
+}
+
+int waitTransients(Display* display, const char* name, long expectedCount, long timeoutMs) {
+    std::optional<std::vector<std::string>> names;  // unset while NAME is not viewable
+    const bool reached = waitUntil(timeoutMs, [&] {
+        const std::optional<Placement> parent = findViewableWindow(display, name);
+        names = parent ? std::optional(transientNames(display, parent->window)) : std::nullopt;
+        return names && static_cast<long>(names->size()) == expectedCount;
+    });
+    if (!reached) {
+        if (!names) {
+            std::fprintf(stderr, "x_probe: no viewable window named \"%s\" within %ld ms\n", name, timeoutMs);
+        } else {
+            std::fprintf(stderr, "x_probe: expected %ld windows transient for \"%s\" within %ld ms, saw %zu: %s\n",
+                         expectedCount, name, timeoutMs, names->size(), quotedList(*names).c_str());
+        }
+        return 1;
+    }
+    for (const std::string& transientName : *names) std::printf("%s\n", transientName.c_str());
+    return 0;
+}
+
+// The top-level window holding the keyboard focus, or None when the focus is on the root or nowhere.
+Window focusedTopLevel(Display* display) {
+    Window window = None;
+    int unusedRevert = 0;
+    XGetInputFocus(display, &window, &unusedRevert);
+    const Window root = DefaultRootWindow(display);
+    while (window != None && window != PointerRoot && window != root) {
+        Window unusedRoot, parent;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, window, &unusedRoot, &parent, &children, &count) == 0) return None;
+        if (children != nullptr) XFree(children);
+        if (parent == root) return window;
+        window = parent;
+    }
+    return None;
+}
+
+int waitFocus(Display* display, const char* name, long timeoutMs) {
+    Window focused = None;
+    const bool reached = waitUntil(timeoutMs, [&] {
+        const std::optional<Placement> placement = findViewableWindow(display, name);
+        focused = focusedTopLevel(display);
+        return placement && focused == placement->window;
+    });
+    if (!reached) {
+        const std::string holder = focused == None ? "the root window or nobody"
+                                                   : quotedList({windowName(display, focused).value_or("")});
+        std::fprintf(stderr, "x_probe: expected the keyboard focus in \"%s\" within %ld ms; %s has it\n", name,
+                     timeoutMs, holder.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 // Reads the screen, not the window, so the answer is what a user sees there.
+XImage* readScreenUnder(Display* display, const Placement& placement) {
+    XImage* image = XGetImage(display, DefaultRootWindow(display), placement.x, placement.y,
+                              static_cast<unsigned>(placement.width), static_cast<unsigned>(placement.height),
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) std::fprintf(stderr, "x_probe: cannot read the screen under the window\n");
+    return image;
+}
+
+// Depth 24 TrueColor: the pixel value is 0xRRGGBB.
+unsigned long colourAt(XImage* image, int x, int y) {
+    return XGetPixel(image, x, y) & 0xFFFFFFUL;
+}
+
 int printPixels(Display* display, const char* name, const std::vector<std::string>& points) {
     std::optional<Placement> placement = requireWindow(display, name);
     if (!placement) return 1;
-    XImage* image = XGetImage(display, DefaultRootWindow(display), placement->x, placement->y,
-                              static_cast<unsigned>(placement->width), static_cast<unsigned>(placement->height),
-                              AllPlanes, ZPixmap);
-    if (image == nullptr) {
-        std::fprintf(stderr, "x_probe: cannot read the screen under \"%s\"\n", name);
-        return 1;
-    }
+    XImage* image = readScreenUnder(display, *placement);
+    if (image == nullptr) return 1;
     int status = 0;
     for (const std::string& point : points) {
         int x = 0, y = 0;
@@ -94,11 +209,44 @@ int printPixels(Display* display, const char* name, const std::vector<std::strin
             status = 1;
             break;
         }
-        // Depth 24 TrueColor: the pixel value is 0xRRGGBB.
-        std::printf("%06lX\n", XGetPixel(image, x, y) & 0xFFFFFFUL);
+        std::printf("%06lX\n", colourAt(image, x, y));
     }
     XDestroyImage(image);
     return status;
+}
+
+int saveImage(Display* display, const char* name, const char* path, const char* region) {
+    std::optional<Placement> placement = requireWindow(display, name);
+    if (!placement) return 1;
+    int x = 0, y = 0, width = placement->width, height = placement->height;
+    char rest = 0;
+    if (region != nullptr &&
+        (std::sscanf(region, "%d,%d,%d,%d%c", &x, &y, &width, &height, &rest) != 4 || x < 0 || y < 0 ||
+         width <= 0 || height <= 0 || x + width > placement->width || y + height > placement->height)) {
+        std::fprintf(stderr, "x_probe: \"%s\" is not a part X,Y,W,H of the %dx%d window\n", region,
+                     placement->width, placement->height);
+        return 1;
+    }
+    XImage* image = readScreenUnder(display, *placement);
+    if (image == nullptr) return 1;
+    std::vector<unsigned char> pixels;
+    pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    for (int row = y; row < y + height; ++row) {
+        for (int column = x; column < x + width; ++column) {
+            const unsigned long colour = colourAt(image, column, row);
+            pixels.insert(pixels.end(), {static_cast<unsigned char>(colour >> 16), static_cast<unsigned char>(colour >> 8),
+                                         static_cast<unsigned char>(colour)});
+        }
+    }
+    XDestroyImage(image);
+    std::FILE* file = std::fopen(path, "wb");
+    const bool written = file != nullptr && std::fprintf(file, "P6\n%d %d\n255\n", width, height) > 0 &&
+                         std::fwrite(pixels.data(), 1, pixels.size(), file) == pixels.size();
+    if (file == nullptr || std::fclose(file) != 0 || !written) {
+        std::fprintf(stderr, "x_probe: cannot write the image to \"%s\"\n", path);
+        return 1;
+    }
+    return 0;
 }
 
 int requestClose(Display* display, const char* name) {
@@ -129,10 +277,21 @@ int sendKey(Display* display, const char* keysymName, const char* direction) {
     return 0;
 }
 
+// Windows come and go between the calls that list them and the calls that read them; a request
+// about a window that no longer exists fails, and the caller sees it as a missing window.
+int ignoreVanishedWindow(Display* /*display*/, XErrorEvent* error) {
+    if (error->error_code == BadWindow || error->error_code == BadMatch) return 0;
+    char text[256];
+    XGetErrorText(error->display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "x_probe: X error: %s\n", text);
+    std::exit(1);
+}
+
 int usage() {
     std::fprintf(stderr,
-                 "usage: x_probe wait-window NAME TIMEOUT_MS | pixels NAME X,Y... | close NAME | "
-                 "key KEYSYM down|up\n");
+                 "usage: x_probe wait-window NAME TIMEOUT_MS | wait-transients NAME COUNT TIMEOUT_MS | "
+                 "wait-focus NAME TIMEOUT_MS | pixels NAME X,Y... | save-image NAME FILE [X,Y,W,H] | "
+                 "close NAME | key KEYSYM down|up\n");
     return 1;
 }
 
@@ -145,12 +304,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "x_probe: cannot open display \"%s\"\n", XDisplayName(nullptr));
         return 1;
     }
+    XSetErrorHandler(ignoreVanishedWindow);
     const std::string command = argv[1];
     int status = 1;
     if (command == "wait-window" && argc == 4) {
         status = waitWindow(display, argv[2], std::strtol(argv[3], nullptr, 10));
+    } else if (command == "wait-transients" && argc == 5) {
+        status = waitTransients(display, argv[2], std::strtol(argv[3], nullptr, 10), std::strtol(argv[4], nullptr, 10));
+    } else if (command == "wait-focus" && argc == 4) {
+        status = waitFocus(display, argv[2], std::strtol(argv[3], nullptr, 10));
     } else if (command == "pixels" && argc >= 4) {
         status = printPixels(display, argv[2], std::vector<std::string>(argv + 3, argv + argc));
+    } else if (command == "save-image" && (argc == 4 || argc == 5)) {
+        status = saveImage(display, argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
     } else if (command == "close" && argc == 3) {
         status = requestClose(display, argv[2]);
     } else if (command == "key" && argc == 4) {

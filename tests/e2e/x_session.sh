@@ -17,9 +17,20 @@ fail() {
     exit 1
 }
 
+# SIGTERM asks the editor to quit, which it does only between frames: one that a failed test left
+# inside a dialog never gets there, so after a grace it is killed.
+stop_process() {
+    local pid=$1 deadline
+    kill "$pid" 2>/dev/null || true
+    deadline=$(($(now_ms) + 5000))
+    while kill -0 "$pid" 2>/dev/null && (($(now_ms) < deadline)); do sleep 0.01; done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+
 end_session() {
-    if [[ -n "$EDITOR_PID" ]]; then kill "$EDITOR_PID" 2>/dev/null || true; wait "$EDITOR_PID" 2>/dev/null || true; fi
-    if [[ -n "$XVFB_PID" ]]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi
+    if [[ -n "$EDITOR_PID" ]]; then stop_process "$EDITOR_PID"; fi
+    if [[ -n "$XVFB_PID" ]]; then stop_process "$XVFB_PID"; fi
     rm -rf "$SESSION_DIR"
 }
 trap end_session EXIT
@@ -110,3 +121,20 @@ press_key() { xdotool key "$1"; settle; }
 # X button 4 is one wheel notch away from the user, 5 one towards.
 turn_wheel_forward() { xdotool click 4; settle; }
 turn_wheel_back() { xdotool click 5; settle; }
+
+# Waits up to TIMEOUT_MS for the editor to end and checks its exit status.
+expect_editor_exit() {
+    local expected_status=$1 timeout_ms=$2 after=$3 deadline status=0
+    deadline=$(($(now_ms) + timeout_ms))
+    while kill -0 "$EDITOR_PID" 2>/dev/null; do
+        (($(now_ms) < deadline)) || fail "expected the editor to exit within $timeout_ms ms $after; it is still running"
+        sleep 0.01
+    done
+    wait "$EDITOR_PID" || status=$?
+    EDITOR_PID=""
+    [[ "$status" == "$expected_status" ]] || fail "expected exit status $expected_status $after, saw $status"
+}
+
+expect_editor_running() {
+    kill -0 "$EDITOR_PID" 2>/dev/null || fail "expected the editor to keep running $1; it has exited"
+}

@@ -1,0 +1,422 @@
+#!/usr/bin/env bash
+# L and S in the real editor with the real file dialog, in its own Xvfb server: a saved file's
+# bytes, a load seen on screen, cancelling, the question before replacing a file, the keyboard
+# and buttons after a dialog, and the message for a file too short to load.
+#
+# Usage: run_level_file_session.sh EDITOR_BINARY X_PROBE
+set -euo pipefail
+
+[[ $# -eq 2 ]] || { echo "usage: $0 EDITOR_BINARY X_PROBE" >&2; exit 2; }
+EDITOR_BINARY=$1
+X_PROBE=$2
+# shellcheck source-path=SCRIPTDIR source=x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+
+readonly DIALOG_TITLE="Select level:"
+readonly LOAD_FAILED_TITLE="Level not loaded"
+readonly DIALOG_TIMEOUT_MS=5000       # the first chooser takes ~400 ms to appear, later ones ~100 ms
+readonly FOCUS_TIMEOUT_MS=2000
+readonly TYPING_PAUSE_SECONDS=0.3     # the chooser's entries drop a key sent right after typing
+readonly CHOOSER_ANSWER_SECONDS=1     # it answers a Return in its location entry in ~0.5 s
+readonly LATE_DIALOG_MS=500           # a dialog opened by a stray key would be up by then
+readonly STEP_SECONDS=0.04            # W acts once a frame, so repeated steps need frames between
+readonly LEVEL_FILE_SIZE=564
+# The chooser opens at the top-left of the screen; with GTK's default theme the first row of its
+# file list is centred here, relative to the chooser's corner.
+readonly CHOOSER_FIRST_ROW=(400 83)
+# SDL's message box has its one button centred this far above the box's bottom edge.
+readonly MESSAGE_BUTTON_ABOVE_BOTTOM=28
+# No level ever has a block here: the preview waits on this cell while the screen is read.
+readonly PARKING_COL=13 PARKING_ROW=9
+
+readonly LEVEL_DIR="$SESSION_DIR/saved levels"
+readonly LEVEL_FILE="$LEVEL_DIR/first level.lvl"
+readonly SHORT_FILE="$LEVEL_DIR/short level.lvl"
+mkdir -p "$LEVEL_DIR"
+
+# --- level files -------------------------------------------------------------------------------
+
+put_byte() {
+    local file=$1 offset=$2 value=$3
+    # shellcheck disable=SC2059  # the format is the byte's octal escape
+    printf "\\$(printf %03o "$value")" | dd of="$file" bs=1 seek="$offset" conv=notrunc status=none
+}
+
+# Writes the bytes the README's table gives for the blocks "CODE COL ROW": header 3, 0, 0, 0 and
+# each code at 4 + 4 * (14 * row + col), zero everywhere else (also in the cells a larger block
+# covers without starting there).
+write_expected_level() {
+    local file=$1 entry code col row
+    shift
+    head -c "$LEVEL_FILE_SIZE" /dev/zero >"$file"
+    put_byte "$file" 0 3
+    for entry in "$@"; do
+        read -r code col row <<<"$entry"
+        put_byte "$file" $((4 + 4 * (14 * row + col))) "$code"
+    done
+}
+
+# One line per differing byte (at most 20): its offset, the cell whose code it is, both values.
+describe_byte_differences() {
+    { cmp -l "$1" "$2" || true; } | awk '
+        function octal(text,   value, i) { for (i = 1; i <= length(text); i++) value = value * 8 + substr(text, i, 1); return value }
+        NR <= 20 {
+            offset = $1 - 1; where = ""
+            if (offset >= 4 && offset % 4 == 0) { cell = (offset - 4) / 4; where = sprintf(" (code of cell %d, %d)", cell % 14, int(cell / 14)) }
+            printf "\n  offset %d%s: expected %d, saw %d", offset, where, octal($2), octal($3)
+        }'
+}
+
+expect_level_file() {
+    local what=$1 expected=$2 size
+    [[ -f "$LEVEL_FILE" ]] || fail "$what: expected the file \"$LEVEL_FILE\", found none"
+    size=$(stat -c %s "$LEVEL_FILE")
+    [[ "$size" == "$LEVEL_FILE_SIZE" ]] || fail "$what: expected $LEVEL_FILE_SIZE bytes in the level file, saw $size"
+    cmp -s "$expected" "$LEVEL_FILE" ||
+        fail "$what: the level file's bytes differ from the README's format:$(describe_byte_differences "$expected" "$LEVEL_FILE")"
+}
+
+# The folder holds exactly the files named: a save leaves no temporary file behind.
+expect_level_folder() {
+    local what=$1 seen expected
+    shift
+    expected=$(printf '"%s" ' "$@")
+    seen=$(cd "$LEVEL_DIR" && printf '"%s" ' *)
+    [[ "$seen" == "$expected" ]] || fail "$what: expected the folder to hold $expected, saw $seen"
+}
+
+# --- the grid on screen ------------------------------------------------------------------------
+
+# The window's pixels, with the preview parked on its cell. The selected kind must be one cell in
+# size, so that its preview covers no other cell.
+snapshot_grid() {
+    point_at_cell "$PARKING_COL" "$PARKING_ROW"
+    settle
+    "$X_PROBE" save-image blockedit "$1" || fail "could not read the window's pixels"
+}
+
+# "COL,ROW" of every cell but the parking cell where two window images differ, sorted.
+differing_cells() {
+    local header_bytes
+    header_bytes=$(head -n 3 "$1" | wc -c)
+    { cmp -l "$1" "$2" || true; } | awk -v header="$header_bytes" -v width=$((14 * CELL_PIXELS)) \
+        -v cell="$CELL_PIXELS" -v parking="$PARKING_COL,$PARKING_ROW" '
+        {
+            pixel = int(($1 - 1 - header) / 3)
+            key = int((pixel % width) / cell) "," int(int(pixel / width) / cell)
+            if (key != parking && !(key in seen)) { seen[key] = 1; print key }
+        }' | sort
+}
+
+# The grid on screen equals the image REFERENCE in every cell but exactly the cells "COL,ROW" given.
+expect_grid() {
+    local what=$1 reference=$2 expected seen cell
+    shift 2
+    snapshot_grid "$SESSION_DIR/now.ppm"
+    expected=$(for cell in "$@"; do echo "$cell"; done | sort)
+    seen=$(differing_cells "$reference" "$SESSION_DIR/now.ppm")
+    [[ "$seen" == "$expected" ]] ||
+        fail "$what: expected the grid to differ from $(basename "$reference" .ppm) in the cells [${expected//$'\n'/ }], saw differences in [${seen//$'\n'/ }]"
+}
+
+cell_image() {
+    "$X_PROBE" save-image blockedit "$1" "$(($2 * CELL_PIXELS)),$(($3 * CELL_PIXELS)),$CELL_PIXELS,$CELL_PIXELS" ||
+        fail "could not read the pixels of cell ($2, $3)"
+}
+
+expect_same_block() {
+    local what=$1 col=$2 row=$3 model_col=$4 model_row=$5 differing
+    cell_image "$SESSION_DIR/cell.ppm" "$col" "$row"
+    cell_image "$SESSION_DIR/model.ppm" "$model_col" "$model_row"
+    differing=$({ cmp -l "$SESSION_DIR/cell.ppm" "$SESSION_DIR/model.ppm" || true; } | wc -l)
+    ((differing == 0)) ||
+        fail "$what: expected cell ($col, $row) to show the same block as cell ($model_col, $model_row); $differing of their $((CELL_PIXELS * CELL_PIXELS * 3)) colour bytes differ"
+}
+
+# --- the dialogs -------------------------------------------------------------------------------
+
+# Presses KEY and waits until the chooser is up, stacked for the editor's window, with the keyboard.
+# Sets DIALOG_X and DIALOG_Y.
+open_dialog() {
+    local key=$1 placement transients
+    xdotool key "$key"
+    placement=$("$X_PROBE" wait-window "$DIALOG_TITLE" "$DIALOG_TIMEOUT_MS") ||
+        fail "after $key: expected a window \"$DIALOG_TITLE\" within $DIALOG_TIMEOUT_MS ms"
+    read -r DIALOG_X DIALOG_Y _ _ <<<"$placement"
+    transients=$("$X_PROBE" wait-transients blockedit 1 1000) ||
+        fail "after $key: expected the dialog to be transient for the editor's window"
+    [[ "$transients" == "$DIALOG_TITLE" ]] ||
+        fail "after $key: expected \"$DIALOG_TITLE\" as the only window transient for the editor, saw \"$transients\""
+    "$X_PROBE" wait-focus "$DIALOG_TITLE" "$FOCUS_TIMEOUT_MS" || fail "after $key: expected the dialog to take the keyboard"
+}
+
+# Waits until no dialog of the editor is left and its window has the keyboard back (with no window
+# manager nobody else gives it), then lets the command finish and frames run.
+expect_dialog_closed() {
+    local after=$1
+    "$X_PROBE" wait-transients blockedit 0 "$DIALOG_TIMEOUT_MS" >/dev/null ||
+        fail "$after: expected the editor's dialogs to close within $DIALOG_TIMEOUT_MS ms"
+    "$X_PROBE" wait-focus blockedit "$FOCUS_TIMEOUT_MS" || fail "$after: expected the keyboard back in the editor's window"
+    settle
+}
+
+type_text() {
+    xdotool type --delay 12 "$1"
+    sleep "$TYPING_PAUSE_SECONDS"
+}
+
+# The open chooser has a location entry behind Ctrl+L; Delete drops what inline completion added.
+choose_in_open_dialog() {
+    xdotool key ctrl+l
+    sleep "$TYPING_PAUSE_SECONDS"
+    type_text "$1"
+    xdotool key Delete Return
+}
+
+# The save chooser's name field has the keyboard and takes a whole path.
+name_in_save_dialog() {
+    type_text "$1"
+    xdotool key Return
+}
+
+# The chooser is still the editor's only dialog, and has the keyboard, after it had time to answer.
+expect_chooser_stays() {
+    local transients
+    sleep "$CHOOSER_ANSWER_SECONDS"
+    transients=$("$X_PROBE" wait-transients blockedit 1 0) ||
+        fail "$1: expected the chooser to stay open as the editor's only dialog"
+    [[ "$transients" == "$DIALOG_TITLE" ]] || fail "$1: expected the chooser to stay open, saw \"$transients\" instead"
+    "$X_PROBE" wait-focus "$DIALOG_TITLE" 0 || fail "$1: expected the chooser to keep the keyboard"
+}
+
+# GTK asks in a dialog of its own, transient for the chooser, before replacing a file.
+expect_replace_question() {
+    "$X_PROBE" wait-transients "$DIALOG_TITLE" 1 "$DIALOG_TIMEOUT_MS" >/dev/null ||
+        fail "$1: expected a question before replacing \"$LEVEL_FILE\" (a dialog over the chooser)"
+    sleep "$TYPING_PAUSE_SECONDS"
+}
+
+expect_no_replace_question() {
+    "$X_PROBE" wait-transients "$DIALOG_TITLE" 0 "$DIALOG_TIMEOUT_MS" >/dev/null ||
+        fail "$1: expected the question to close and the chooser to stay"
+}
+
+# --- the session -------------------------------------------------------------------------------
+
+key_then_place() { press_key "$1"; place_at "$2" "$3"; }
+
+step_kind_forward() {
+    local steps
+    for ((steps = $1; steps > 0; steps--)); do
+        xdotool key w
+        sleep "$STEP_SECONDS"
+    done
+}
+
+# Blocks of several kinds, the two large ones first so that the last kind selected is one cell.
+readonly FIRST_LEVEL=(
+    "59 0 0"    # 3x3: covers the records of cells (1..2, 0), (0..2, 1) and (0..2, 2), all 0
+    "69 3 7"    # 9x1
+    "50 3 1"    # 1x1 sized block, beside the 3x3
+    "10 5 2"    # wall block
+    "110 13 0"  # blue arrow, last column
+    "100 7 4"   # red arrow
+    "120 12 9"  # yellow arrow, last row
+)
+
+build_first_level() {
+    press_key 5
+    step_kind_forward 8   # 1x1 is catalogue position 16, 3x3 is 24
+    place_at 0 0
+    press_key 1
+    press_key q           # from the first kind back to the last, 9x1
+    place_at 3 7
+    key_then_place 5 3 1
+    key_then_place 1 5 2
+    key_then_place 2 13 0
+    key_then_place 3 7 4
+    key_then_place 4 12 9
+}
+
+save_then_load() {
+    build_first_level
+    snapshot_grid "$SESSION_DIR/the first level.ppm"
+    write_expected_level "$SESSION_DIR/first level.expected" "${FIRST_LEVEL[@]}"
+
+    open_dialog s
+    name_in_save_dialog "$LEVEL_FILE"
+    expect_dialog_closed "after saving to a new file"
+    expect_level_file "after S into a new file" "$SESSION_DIR/first level.expected"
+    expect_level_folder "after S into a new file" "first level.lvl"
+    expect_grid "after S" "$SESSION_DIR/the first level.ppm"
+
+    remove_at 5 2
+    key_then_place 2 9 3
+    expect_grid "after removing the wall block and placing a blue arrow" "$SESSION_DIR/the first level.ppm" 5,2 9,3
+
+    open_dialog l
+    choose_in_open_dialog "$LEVEL_FILE"
+    expect_dialog_closed "after loading the saved file"
+    expect_grid "after L of the saved file: the wall block back, the blue arrow gone" "$SESSION_DIR/the first level.ppm"
+}
+
+# Cancelling changes nothing, even with a button or a key held into the dialog and let go there:
+# neither reads as held afterwards.
+escape_cancels() {
+    place_at 9 3
+    snapshot_grid "$SESSION_DIR/the grid before cancelling.ppm"
+
+    point_at_cell 9 3
+    xdotool mousedown 1       # places the same blue arrow again: nothing changes on screen
+    sleep "$BUTTON_HOLD_SECONDS"
+    open_dialog l
+    xdotool mouseup 1
+    xdotool key Escape
+    expect_dialog_closed "after Escape in the open dialog"
+    hover_over_empty_cells
+    expect_grid "after L with the left button held, let go in the dialog, then Escape" \
+        "$SESSION_DIR/the grid before cancelling.ppm"
+
+    xdotool keydown ctrl
+    open_dialog s
+    xdotool keyup ctrl
+    xdotool key Escape
+    expect_dialog_closed "after Escape in the save dialog"
+    press_key F4
+    expect_editor_running "after F4 alone, Ctrl having been let go in the dialog"
+    expect_level_file "after S then Escape" "$SESSION_DIR/first level.expected"
+    expect_level_folder "after S then Escape" "first level.lvl"
+}
+
+# The open dialog takes only an existing file: Return on any other name leaves it open and loads
+# nothing. Escape first leaves the location entry, which still holds the name, then cancels.
+missing_name_keeps_the_open_dialog() {
+    snapshot_grid "$SESSION_DIR/the grid before naming a missing file.ppm"
+    open_dialog l
+    choose_in_open_dialog "$LEVEL_DIR/no such level.lvl"
+    expect_chooser_stays "after Return on a name no file has, in the open dialog"
+    xdotool key Escape
+    sleep "$TYPING_PAUSE_SECONDS"
+    xdotool key Escape
+    expect_dialog_closed "after Escape twice in the open dialog"
+    expect_grid "after naming a missing file, then cancelling" "$SESSION_DIR/the grid before naming a missing file.ppm"
+}
+
+# Cells (10..12, 5) hold no block: the pointer crosses them with no button pressed.
+hover_over_empty_cells() {
+    local col
+    for col in 10 11 12; do
+        point_at_cell "$col" 5
+        settle
+    done
+}
+
+# The second level is the grid left by escape_cancels without its 3x3.
+readonly SECOND_LEVEL=("69 3 7" "50 3 1" "10 5 2" "110 13 0" "100 7 4" "120 12 9" "110 9 3")
+
+replacing_asks_first() {
+    remove_at 0 0
+    snapshot_grid "$SESSION_DIR/the second level.ppm"
+    write_expected_level "$SESSION_DIR/second level.expected" "${SECOND_LEVEL[@]}"
+
+    open_dialog s
+    name_in_save_dialog "$LEVEL_FILE"
+    expect_replace_question "after S onto the existing file"
+    xdotool key Escape
+    expect_no_replace_question "after Escape in the question"
+    expect_level_file "after Escape in the question" "$SESSION_DIR/first level.expected"
+    xdotool key Escape
+    expect_dialog_closed "after Escape in the chooser that asked"
+    expect_level_file "after declining to replace" "$SESSION_DIR/first level.expected"
+    expect_level_folder "after declining to replace" "first level.lvl"
+
+    open_dialog s
+    name_in_save_dialog "$LEVEL_FILE"
+    expect_replace_question "after S onto the existing file again"
+    xdotool key Return
+    expect_dialog_closed "after Return in the question"
+    expect_level_file "after confirming the replace" "$SESSION_DIR/second level.expected"
+    expect_level_folder "after confirming the replace" "first level.lvl"
+}
+
+# A file chosen with a double-click, whose presses and releases all go to the chooser; then the
+# pointer over empty cells paints nothing, and a key acts with the pointer away from the window
+# and no click in it first.
+input_after_a_dialog() {
+    remove_at 9 3
+    open_dialog l
+    choose_in_open_dialog "$LEVEL_DIR/"   # Return on a folder shows it, its first file selected
+    sleep "$TYPING_PAUSE_SECONDS"
+    xdotool mousemove "$((DIALOG_X + CHOOSER_FIRST_ROW[0]))" "$((DIALOG_Y + CHOOSER_FIRST_ROW[1]))" \
+        click --repeat 2 --delay 80 1
+    expect_dialog_closed "after a double-click on \"first level.lvl\" in the open dialog"
+    expect_grid "after loading the second level by a double-click" "$SESSION_DIR/the second level.ppm"
+
+    hover_over_empty_cells
+    expect_grid "after moving the pointer over empty cells without a button" "$SESSION_DIR/the second level.ppm"
+
+    point_at_window_pixel -200 -200
+    press_key 5
+    place_at 10 5
+    expect_grid "after key 5 and a place, the pointer away from the window meanwhile" \
+        "$SESSION_DIR/the second level.ppm" 10,5
+    expect_same_block "key 5 pressed right after a dialog" 10 5 3 1
+}
+
+# A file one byte short: SDL's message box, stacked for the editor's window; the grid stays. A key
+# pressed while the box shows goes nowhere afterwards: L would open the chooser again.
+short_file_is_refused() {
+    head -c $((LEVEL_FILE_SIZE - 1)) "$LEVEL_FILE" >"$SHORT_FILE"
+    snapshot_grid "$SESSION_DIR/the grid before the failed load.ppm"
+
+    open_dialog l
+    choose_in_open_dialog "$SHORT_FILE"
+    local placement box_x box_y box_width box_height transients
+    placement=$("$X_PROBE" wait-window "$LOAD_FAILED_TITLE" "$DIALOG_TIMEOUT_MS") ||
+        fail "after L of a $((LEVEL_FILE_SIZE - 1))-byte file: expected a message box \"$LOAD_FAILED_TITLE\""
+    read -r box_x box_y box_width box_height <<<"$placement"
+    transients=$("$X_PROBE" wait-transients blockedit 1 1000) ||
+        fail "expected the message box to be the only window transient for the editor"
+    [[ "$transients" == "$LOAD_FAILED_TITLE" ]] ||
+        fail "expected \"$LOAD_FAILED_TITLE\" transient for the editor, saw \"$transients\""
+    press_key l
+    xdotool mousemove "$((box_x + box_width / 2))" "$((box_y + box_height - MESSAGE_BUTTON_ABOVE_BOTTOM))"
+    hold_button 1
+    expect_dialog_closed "after a click on the message box's button"
+    ! "$X_PROBE" wait-window "$DIALOG_TITLE" "$LATE_DIALOG_MS" >/dev/null 2>&1 ||
+        fail "expected no dialog after the message box, saw \"$DIALOG_TITLE\": the L pressed while the box showed acted"
+    expect_grid "after the refused load" "$SESSION_DIR/the grid before the failed load.ppm"
+
+    place_at 11 5
+    expect_grid "after placing once the message box is gone" "$SESSION_DIR/the grid before the failed load.ppm" 11,5
+}
+
+# A button held into a dialog and let go outside the window, where the editor cannot see the
+# release: afterwards the pointer over empty cells paints nothing.
+button_held_through_a_dialog() {
+    snapshot_grid "$SESSION_DIR/the grid before holding a button through a dialog.ppm"
+    point_at_cell 11 5
+    xdotool mousedown 1
+    sleep "$BUTTON_HOLD_SECONDS"
+    open_dialog l
+    xdotool key Escape
+    expect_dialog_closed "after Escape in the open dialog, the left button still held"
+    point_at_window_pixel -40 200
+    xdotool mouseup 1
+    hover_over_empty_cells
+    expect_grid "after a button held through the dialog was let go outside the window" \
+        "$SESSION_DIR/the grid before holding a button through a dialog.ppm"
+}
+
+start_private_xvfb
+start_editor
+save_then_load
+escape_cancels
+missing_name_keeps_the_open_dialog
+replacing_asks_first
+input_after_a_dialog
+short_file_is_refused
+button_held_through_a_dialog
+xdotool keydown ctrl keydown F4 sleep 0.05 keyup F4 keyup ctrl
+expect_editor_exit 0 1000 "after Ctrl+F4 at the end of the session"
+echo "PASS: level files through the file dialog under Xvfb on $DISPLAY"
