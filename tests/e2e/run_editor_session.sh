@@ -102,23 +102,6 @@ expect_pulsing_preview() {
         fail "$what: expected the preview's alpha to pulse, saw $sample three times over 2/3 s"
 }
 
-# Waits up to TIMEOUT_MS for the editor to end and checks its exit status.
-expect_editor_exit() {
-    local expected_status=$1 timeout_ms=$2 after=$3 deadline status=0
-    deadline=$(($(now_ms) + timeout_ms))
-    while kill -0 "$EDITOR_PID" 2>/dev/null; do
-        (($(now_ms) < deadline)) || fail "expected the editor to exit within $timeout_ms ms $after; it is still running"
-        sleep 0.01
-    done
-    wait "$EDITOR_PID" || status=$?
-    EDITOR_PID=""
-    [[ "$status" == "$expected_status" ]] || fail "expected exit status $expected_status $after, saw $status"
-}
-
-expect_editor_running() {
-    kill -0 "$EDITOR_PID" 2>/dev/null || fail "expected the editor to keep running $1; it has exited"
-}
-
 editing_session() {
     start_editor
     [[ "$WINDOW_X,$WINDOW_Y" == "304,272" ]] ||
