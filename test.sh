@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything (Release, in build/) and runs every test.
+# Installs what is missing, builds everything and runs every test:
+#   build/           Release, the binary run.sh starts: unit, SDL drawing and window tests (Xvfb)
+#   build-sanitize/  clang with ASan, UBSan and LeakSanitizer: unit and SDL drawing tests, and
+#                    the level-file fuzzer over its seeds and for a minute
 # Window tests start their own Xvfb servers; nothing depends on the caller's DISPLAY.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/packages.sh
 tools/ensure_packages.sh "${build_packages[@]}" "${test_packages[@]}"
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBLOCKEDIT_TESTS=ON >/dev/null
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j2
+
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DBLOCKEDIT_TESTS=ON -DBLOCKEDIT_SANITIZE=ON -DBLOCKEDIT_FUZZ=ON >/dev/null
+cmake --build build-sanitize -j"$(nproc)"
+ctest --test-dir build-sanitize --output-on-failure -j2 -LE display

@@ -1,0 +1,205 @@
+#!/usr/bin/env bash
+# One editing session of the real editor under valgrind memcheck, in its own Xvfb server: blocks
+# placed and removed, kinds changed by keys and wheel, the save and the open dialog each opened
+# and cancelled, then Ctrl+F4. Memcheck must find no error and no definitely or indirectly lost
+# block outside the system-library suppressions in valgrind.supp, and the editor must exit 0.
+#
+# Usage: run_leak_session.sh EDITOR_BINARY X_PROBE VALGRIND
+set -euo pipefail
+
+[[ $# -eq 3 ]] || { echo "usage: $0 EDITOR_BINARY X_PROBE VALGRIND" >&2; exit 2; }
+EDITOR_BINARY=$1
+X_PROBE=$2
+VALGRIND=$3
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+
+SUPPRESSIONS="$(dirname "${BASH_SOURCE[0]}")/valgrind.supp"
+readonly SUPPRESSIONS
+readonly MEMCHECK_ERROR_STATUS=99
+readonly DIALOG_TITLE="Select level:"
+# Memcheck runs the editor 20-50 times slower, and more on a busy machine: every wait polls for
+# what it expects, so these bound only a hung session.
+readonly WINDOW_TIMEOUT_MS=60000
+readonly EFFECT_TIMEOUT_MS=30000
+readonly DIALOG_TIMEOUT_MS=60000
+readonly EXIT_TIMEOUT_MS=120000  # the leak search at exit scans everything GTK allocated
+readonly ESCAPE_INTERVAL_SECONDS=1
+readonly REPRESS_INTERVAL_MS=3000
+
+# Opaque colour of image pixel (12, 12) of each kind placed below.
+readonly WALL_CENTRE=94A2C8
+readonly BLUE_ARROW_CENTRE=2660FF
+readonly BLUE_FLOWER_CENTRE=FFF85A
+readonly RED_ARROW_CENTRE=FF0000
+readonly YELLOW_ARROW_CENTRE=FFB32D
+readonly SIZED_1X1_CENTRE=A5ACCB
+
+SESSION_START_MS=$(now_ms)
+readonly SESSION_START_MS
+elapsed() {
+    local ms=$(($(now_ms) - SESSION_START_MS))
+    echo "$((ms / 1000)).$((ms % 1000 / 100))"
+}
+
+# True when every channel of RRGGBB SEEN is within 8 of EXPECTED: the preview drawn over a block
+# of its own kind changes it by at most 2, while over anything else it is far off.
+colour_close() {
+    local seen=$((16#$1)) expected=$((16#$2)) shift difference
+    for shift in 16 8 0; do
+        difference=$((((seen >> shift) & 255) - ((expected >> shift) & 255)))
+        ((difference >= -8 && difference <= 8)) || return 1
+    done
+}
+
+centre_colour() {
+    "$X_PROBE" pixels blockedit "$(($1 * CELL_PIXELS + 24)),$(($2 * CELL_PIXELS + 24))"
+}
+
+# True when the centre of cell (COL, ROW) shows OPAQUE and WANTED is "placed", or it does not and
+# WANTED is "removed".
+centre_is() {
+    local seen
+    seen=$(centre_colour "$1" "$2") || return 1
+    if colour_close "$seen" "$3"; then [[ "$4" == placed ]]; else [[ "$4" == removed ]]; fi
+}
+
+# Holds BUTTON over cell (COL, ROW) until the cell's centre shows OPAQUE ("placed") or no longer
+# does ("removed"), however slow the frames come. A wheel notch or W/Q handled in the same frame
+# as the press resets the button, so it is pressed again every few seconds, as a user would.
+hold_until() {
+    local button=$1 col=$2 row=$3 opaque=$4 wanted=$5 what=$6 deadline repress
+    point_at_cell "$col" "$row"
+    xdotool mousedown "$button"
+    deadline=$(($(now_ms) + EFFECT_TIMEOUT_MS))
+    repress=$(($(now_ms) + REPRESS_INTERVAL_MS))
+    until centre_is "$col" "$row" "$opaque" "$wanted"; do
+        if (($(now_ms) >= deadline)); then
+            xdotool mouseup "$button"
+            fail "$what at cell ($col, $row): expected it $wanted (centre $opaque) within $((EFFECT_TIMEOUT_MS / 1000)) s, saw $(centre_colour "$col" "$row")"
+        fi
+        if (($(now_ms) >= repress)); then
+            xdotool mouseup "$button" sleep 0.2 mousedown "$button"
+            repress=$(($(now_ms) + REPRESS_INTERVAL_MS))
+        fi
+        sleep 0.05
+    done
+    xdotool mouseup "$button"
+}
+
+place_kind() { hold_until 1 "$1" "$2" "$3" placed "$4"; }
+
+# Starts the editor under memcheck as start_editor does, with waits sized for memcheck.
+start_editor_under_memcheck() {
+    mkdir -p "$SESSION_DIR/home"
+    HOME="$SESSION_DIR/home" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory \
+        "$VALGRIND" --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect \
+        --errors-for-leak-kinds=definite,indirect --error-exitcode="$MEMCHECK_ERROR_STATUS" \
+        --suppressions="$SUPPRESSIONS" --child-silent-after-fork=yes --num-callers=100 \
+        --log-file="$SESSION_DIR/memcheck.log" \
+        "$EDITOR_BINARY" >"$SESSION_DIR/editor.out" 2>"$SESSION_DIR/editor.err" &
+    EDITOR_PID=$!
+    local placement width height
+    placement=$("$X_PROBE" wait-window blockedit "$WINDOW_TIMEOUT_MS") ||
+        fail "expected a window \"blockedit\" within $((WINDOW_TIMEOUT_MS / 1000)) s under memcheck; log: $(tail -5 "$SESSION_DIR/memcheck.log")"
+    read -r WINDOW_X WINDOW_Y width height <<<"$placement"
+    WINDOW_SECONDS=$(elapsed)
+    # The wall block's preview under the pointer is the sign that frames run.
+    point_at_cell 6 5
+    point_at_cell 7 5
+    local deadline=$(($(now_ms) + EFFECT_TIMEOUT_MS)) colour
+    until colour=$(centre_colour 7 5) && [[ "$colour" != 000000 ]]; do
+        (($(now_ms) < deadline)) || fail "expected the wall block's preview at cell (7, 5) within $((EFFECT_TIMEOUT_MS / 1000)) s of the window"
+        sleep 0.05
+    done
+}
+
+dialog_shown() { "$X_PROBE" wait-window "$DIALOG_TITLE" 0 >/dev/null 2>&1; }
+
+# True when the editor runs frames: its preview appears at empty cell (12, 8) under the pointer.
+# While a dialog runs, the editor's loop waits for it and its window does not change.
+editor_draws_frames() {
+    local deadline=$(($(now_ms) + EFFECT_TIMEOUT_MS)) colour
+    point_at_cell 12 8
+    until colour=$(centre_colour 12 8) && [[ "$colour" != 000000 ]]; do
+        (($(now_ms) < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
+# KEY opens a dialog; Escape cancels it, sent again until the dialog is gone (an Escape that
+# arrives before the dialog has the keyboard goes to the editor, which ignores it).
+open_and_cancel_dialog() {
+    local key=$1 what=$2 deadline
+    xdotool key "$key"
+    "$X_PROBE" wait-window "$DIALOG_TITLE" "$DIALOG_TIMEOUT_MS" >/dev/null ||
+        fail "expected $what (\"$DIALOG_TITLE\") within $((DIALOG_TIMEOUT_MS / 1000)) s of $key"
+    deadline=$(($(now_ms) + DIALOG_TIMEOUT_MS))
+    while dialog_shown; do
+        if (($(now_ms) >= deadline)); then
+            editor_draws_frames &&
+                fail "$what was answered (the editor draws frames again) but its window is still on screen $((DIALOG_TIMEOUT_MS / 1000)) s later"
+            fail "expected Escape to close $what within $((DIALOG_TIMEOUT_MS / 1000)) s"
+        fi
+        xdotool key Escape
+        sleep "$ESCAPE_INTERVAL_SECONDS"
+    done
+}
+
+wait_for_exit() {
+    local deadline=$(($(now_ms) + EXIT_TIMEOUT_MS))
+    while kill -0 "$EDITOR_PID" 2>/dev/null; do
+        (($(now_ms) < deadline)) || fail "expected the editor to exit within $((EXIT_TIMEOUT_MS / 1000)) s of Ctrl+F4"
+        sleep 0.1
+    done
+    EXIT_STATUS=0
+    wait "$EDITOR_PID" || EXIT_STATUS=$?
+    EDITOR_PID=""
+}
+
+# The first 150 lines of the log's error and leak records with their stacks, without the header,
+# the process-id prefix and the summaries.
+memcheck_records() {
+    awk '{ sub(/^==[0-9]+== ?/, "") } !body { body = ($0 == ""); next } /^LEAK SUMMARY/ { exit } ++shown <= 150' \
+        "$SESSION_DIR/memcheck.log"
+}
+
+summary_line() { sed -n "s/^==[0-9]*== *$1/$1/p" "$SESSION_DIR/memcheck.log" | tail -1; }
+
+[[ -x "$VALGRIND" ]] || fail "expected valgrind at \"$VALGRIND\" (Debian package valgrind)"
+start_private_xvfb
+start_editor_under_memcheck
+
+place_kind 1 1 "$WALL_CENTRE" "wall block"
+turn_wheel_forward
+place_kind 3 1 "$BLUE_ARROW_CENTRE" "blue left arrow after one notch forward"
+press_key 5
+place_kind 5 1 "$SIZED_1X1_CENTRE" "1x1 sized block after key 5"
+press_key w
+press_key q
+press_key 3
+place_kind 7 1 "$RED_ARROW_CENTRE" "red left arrow after W, Q and key 3"
+turn_wheel_back
+place_kind 9 1 "$BLUE_FLOWER_CENTRE" "blue flower after one notch back"
+hold_until 3 1 1 "$WALL_CENTRE" removed "wall block under the right button"
+EDITS_SECONDS=$(elapsed)
+
+open_and_cancel_dialog s "the save dialog"
+open_and_cancel_dialog l "the open dialog"
+DIALOGS_SECONDS=$(elapsed)
+press_key 4
+place_kind 11 1 "$YELLOW_ARROW_CENTRE" "yellow left arrow after both dialogs"
+
+xdotool keydown ctrl keydown F4 sleep 0.05 keyup F4 keyup ctrl
+wait_for_exit
+
+grep -q "HEAP SUMMARY" "$SESSION_DIR/memcheck.log" ||
+    fail "expected memcheck's heap summary in its log (status $EXIT_STATUS): $(tail -20 "$SESSION_DIR/memcheck.log")"
+errors=$(summary_line "ERROR SUMMARY")
+echo "memcheck: $(summary_line "definitely lost"); $(summary_line "indirectly lost"); $(summary_line "possibly lost"); $(summary_line "suppressed")"
+echo "memcheck: $errors"
+if [[ "$EXIT_STATUS" == "$MEMCHECK_ERROR_STATUS" || "$errors" != "ERROR SUMMARY: 0 errors"* ]]; then
+    memcheck_records >&2
+    fail "expected no memcheck error or leak outside valgrind.supp (exit status $EXIT_STATUS)"
+fi
+[[ "$EXIT_STATUS" == 0 ]] || fail "expected exit status 0 after Ctrl+F4, saw $EXIT_STATUS"
+echo "PASS: leak session under memcheck on $DISPLAY (window at ${WINDOW_SECONDS} s, edits done ${EDITS_SECONDS} s, dialogs cancelled ${DIALOGS_SECONDS} s, exited $(elapsed) s)"
