@@ -9,4 +9,5 @@ set_tests_properties(editor_leak_session_under_memcheck PROPERTIES LABELS displa
 
 add_test(NAME editor_soak_under_xvfb
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_soak_session.sh $<TARGET_FILE:blockedit> $<TARGET_FILE:x_probe>)
-set_tests_properties(editor_soak_under_xvfb PROPERTIES LABELS "display;soak" TIMEOUT 150)
+# Alone: its checks wait on frames that a busy second core would delay.
+set_tests_properties(editor_soak_under_xvfb PROPERTIES LABELS "display;soak" TIMEOUT 150 RUN_SERIAL TRUE)
