@@ -38,6 +38,7 @@ namespace {
     X(gdk_x11_window_foreign_new_for_display)         \
     X(gdk_x11_get_server_time)                        \
     X(gdk_window_set_transient_for)                   \
+    X(gdk_display_flush)                              \
     X(g_object_unref)                                 \
     X(g_free)
 
@@ -131,10 +132,13 @@ FileChoice showFileChooser(std::string_view title, FileChooserMode mode,
 
     std::string path = runUntilAnswered(gtk, dialog, mode);
 
+    GdkDisplay* display = gtk.gtk_widget_get_display(dialog);
     gtk.gtk_widget_destroy(dialog);
     if (parent != nullptr) gtk.g_object_unref(parent);
-    // Until its events are handled the destroyed dialog stays on screen and keeps the keyboard.
+    // Until its events are handled the destroyed dialog stays on screen and keeps the keyboard,
+    // and until GDK's requests are sent its window may stay mapped while the editor goes on.
     while (gtk.gtk_events_pending()) gtk.gtk_main_iteration();
+    gtk.gdk_display_flush(display);
     return {std::move(path), {}};
 }
 
