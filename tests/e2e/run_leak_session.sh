@@ -41,16 +41,6 @@ elapsed() {
     echo "$((ms / 1000)).$((ms % 1000 / 100))"
 }
 
-# True when every channel of RRGGBB SEEN is within 8 of EXPECTED: the preview drawn over a block
-# of its own kind changes it by at most 2, while over anything else it is far off.
-colour_close() {
-    local seen=$((16#$1)) expected=$((16#$2)) shift difference
-    for shift in 16 8 0; do
-        difference=$((((seen >> shift) & 255) - ((expected >> shift) & 255)))
-        ((difference >= -8 && difference <= 8)) || return 1
-    done
-}
-
 centre_colour() {
     "$X_PROBE" pixels blockedit "$(($1 * CELL_PIXELS + 24)),$(($2 * CELL_PIXELS + 24))"
 }

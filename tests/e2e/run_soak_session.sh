@@ -18,6 +18,8 @@ readonly RSS_GROWTH_LIMIT_KB=1024
 readonly CHECKPOINT_TIMEOUT_MS=2000  # 120 frames
 readonly STEP_SECONDS=0.02           # between pointer moves: about one frame
 readonly RESET_SECONDS=0.05          # a kind change's button reset must come before the new press
+readonly REPRESS_GAP_SECONDS=0.05    # as a hand does; a release and a press in the same instant can
+                                     # leave the editor seeing no pointer motion until the next press
 readonly CHECKPOINT_CELL=(7 5)
 
 # Kinds a number key selects and the opaque colour of their image pixel (12, 12).
@@ -30,40 +32,46 @@ readonly KIND_CHANGES=("key 5" "click 4" "click 4" "key w" "click 4" "key q" "cl
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$EDITOR_PID/status"; }
 
 # Presses the left button again, inside the window: a press outside it would go to the root window.
-repress_left_button() { xdotool mouseup 1 mousedown 1; }
+repress_left_button() { xdotool mouseup 1 sleep "$REPRESS_GAP_SECONDS" mousedown 1; }
 
-# True when every channel of RRGGBB SEEN is within 8 of EXPECTED: the preview drawn over a block
-# of its own kind changes it by at most 2, while over anything else it is far off.
-colour_close() {
-    local seen=$((16#$1)) expected=$((16#$2)) shift difference
-    for shift in 16 8 0; do
-        difference=$((((seen >> shift) & 255) - ((expected >> shift) & 255)))
-        ((difference >= -8 && difference <= 8)) || return 1
-    done
-}
-
-# With the button held over the checkpoint cell, number key KEY must put its kind there within
-# the timeout. Two different kinds in a row make sure that a new frame showed the second.
-expect_kind_painted() {
-    local key=$1 when=$2 col=${CHECKPOINT_CELL[0]} row=${CHECKPOINT_CELL[1]} deadline seen=""
+# With the button held over the checkpoint cell, number key KEY puts its kind there within the
+# timeout; prints what the cell showed instead and returns 1 when it does not. Two different kinds
+# in a row make sure that a new frame showed the second.
+kind_painted() {
+    local key=$1 col=${CHECKPOINT_CELL[0]} row=${CHECKPOINT_CELL[1]} deadline seen=""
     local centre="$((col * CELL_PIXELS + 24)),$((row * CELL_PIXELS + 24))"
     xdotool key "$key"
     deadline=$(($(now_ms) + CHECKPOINT_TIMEOUT_MS))
     until seen=$("$X_PROBE" pixels blockedit "$centre") && colour_close "$seen" "${NUMBER_KEY_CENTRES[key]}"; do
-        (($(now_ms) < deadline)) ||
-            fail "at $when s: expected key $key's kind (centre ${NUMBER_KEY_CENTRES[key]}) painted at cell ($col, $row) within $CHECKPOINT_TIMEOUT_MS ms, saw ${seen:-no window}"
+        (($(now_ms) < deadline)) || { echo "${seen:-no window}"; return 1; }
         sleep 0.02
     done
 }
 
+# Points at the checkpoint cell with the left button freshly pressed. After a release outside the
+# window SDL reports the pointer clamped to the edge, and a single jump back in may come with no
+# motion event: arrive through a neighbouring cell.
+approach_checkpoint_cell() {
+    point_at_cell "$((CHECKPOINT_CELL[0] - 1))" "${CHECKPOINT_CELL[1]}"
+    settle
+    point_at_cell "${CHECKPOINT_CELL[@]}"
+    settle
+    repress_left_button
+}
+
+# The editor must still paint what the keys select. A pointer motion lost on the way in (above)
+# gets one more approach; an editor that stopped responding fails both.
 CHECKPOINTS=0
 checkpoint() {
-    local when=$1 first=$((CHECKPOINTS % 5 + 1))
+    local when=$1 first=$((CHECKPOINTS % 5 + 1)) key seen
     kill -0 "$EDITOR_PID" 2>/dev/null || fail "at $when s: expected the editor running; it has exited"
-    point_at_cell "${CHECKPOINT_CELL[@]}"
-    repress_left_button
-    expect_kind_painted "$first" "$when"
-    expect_kind_painted "$((first % 5 + 1))" "$when"
+    for key in "$first" "$((first % 5 + 1))"; do
+        [[ "$key" != "$first" ]] || approach_checkpoint_cell
+        seen=$(kind_painted "$key") && continue
+        approach_checkpoint_cell
+        seen=$(kind_painted "$key") ||
+            fail "at $when s: expected key $key's kind (centre ${NUMBER_KEY_CENTRES[key]}) painted at cell (${CHECKPOINT_CELL[0]}, ${CHECKPOINT_CELL[1]}) within $CHECKPOINT_TIMEOUT_MS ms, twice, saw $seen"
+    done
     CHECKPOINTS=$((CHECKPOINTS + 1))
 }
 

@@ -138,3 +138,13 @@ expect_editor_exit() {
 expect_editor_running() {
     kill -0 "$EDITOR_PID" 2>/dev/null || fail "expected the editor to keep running $1; it has exited"
 }
+
+# True when every channel of RRGGBB SEEN is within 8 of EXPECTED: the preview drawn over a block
+# of its own kind changes it by at most 2, while over anything else it is far off.
+colour_close() {
+    local seen=$((16#$1)) expected=$((16#$2)) shift difference
+    for shift in 16 8 0; do
+        difference=$((((seen >> shift) & 255) - ((expected >> shift) & 255)))
+        ((difference >= -8 && difference <= 8)) || return 1
+    done
+}
