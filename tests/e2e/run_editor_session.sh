@@ -53,14 +53,14 @@ park_pointer() { point_at_cell 0 9; settle; }
 
 key_then_place() { press_key "$1"; place_at "$2" "$3"; }
 
-# Each spec "U,V=RRGGBB": image pixel (U, V) drawn from cell (COL, ROW) shows that colour in both
+# Each entry "U,V=RRGGBB": image pixel (U, V) drawn from cell (COL, ROW) shows that colour in both
 # the top-left and the bottom-right window pixel of its 2x2 square. Lists every mismatch.
 expect_image_at_cell() {
     local col=$1 row=$2 what=$3
     shift 3
-    local points=() expected=() spec u v colour x y
-    for spec in "$@"; do
-        IFS=',=' read -r u v colour <<<"$spec"
+    local points=() expected=() entry u v colour x y
+    for entry in "$@"; do
+        IFS=',=' read -r u v colour <<<"$entry"
         x=$((col * CELL_PIXELS + 2 * u))
         y=$((row * CELL_PIXELS + 2 * v))
         points+=("$x,$y" "$((x + 1)),$((y + 1))")
