@@ -56,8 +56,6 @@ public:
     ReadResult readFileStart(const std::string& path, std::span<std::uint8_t> buffer) override;
     ReplaceResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) override;
 
-    // The canvas as drawn so far this frame, for tests that read pixels back.
-    SDL_Surface* canvasForTesting() const { return canvas_; }
     // The window's pixels as last presented, for tests that read pixels back.
     SDL_Surface* windowSurfaceForTesting() const;
 

@@ -137,16 +137,22 @@ expect_same_block() {
 
 # Presses KEY and waits until the chooser is up, stacked for the editor's window, with the keyboard.
 # Sets DIALOG_X and DIALOG_Y.
+# The window named TITLE, and no other, stands above the editor's window (transient for it).
+expect_only_transient() {
+    local title=$1 after=$2 transients
+    transients=$("$X_PROBE" wait-transients blockedit 1 1000) ||
+        fail "$after: expected \"$title\" to be transient for the editor's window"
+    [[ "$transients" == "$title" ]] ||
+        fail "$after: expected \"$title\" as the only window transient for the editor, saw \"$transients\""
+}
+
 open_dialog() {
-    local key=$1 placement transients
+    local key=$1 placement
     xdotool key "$key"
     placement=$("$X_PROBE" wait-window "$DIALOG_TITLE" "$DIALOG_TIMEOUT_MS") ||
         fail "after $key: expected a window \"$DIALOG_TITLE\" within $DIALOG_TIMEOUT_MS ms"
     read -r DIALOG_X DIALOG_Y _ _ <<<"$placement"
-    transients=$("$X_PROBE" wait-transients blockedit 1 1000) ||
-        fail "after $key: expected the dialog to be transient for the editor's window"
-    [[ "$transients" == "$DIALOG_TITLE" ]] ||
-        fail "after $key: expected \"$DIALOG_TITLE\" as the only window transient for the editor, saw \"$transients\""
+    expect_only_transient "$DIALOG_TITLE" "after $key"
     "$X_PROBE" wait-focus "$DIALOG_TITLE" "$FOCUS_TIMEOUT_MS" || fail "after $key: expected the dialog to take the keyboard"
 }
 
@@ -371,14 +377,11 @@ short_file_is_refused() {
 
     open_dialog l
     choose_in_open_dialog "$SHORT_FILE"
-    local placement box_x box_y box_width box_height transients
+    local placement box_x box_y box_width box_height
     placement=$("$X_PROBE" wait-window "$LOAD_FAILED_TITLE" "$DIALOG_TIMEOUT_MS") ||
         fail "after L of a $((LEVEL_FILE_SIZE - 1))-byte file: expected a message box \"$LOAD_FAILED_TITLE\""
     read -r box_x box_y box_width box_height <<<"$placement"
-    transients=$("$X_PROBE" wait-transients blockedit 1 1000) ||
-        fail "expected the message box to be the only window transient for the editor"
-    [[ "$transients" == "$LOAD_FAILED_TITLE" ]] ||
-        fail "expected \"$LOAD_FAILED_TITLE\" transient for the editor, saw \"$transients\""
+    expect_only_transient "$LOAD_FAILED_TITLE" "after L of a short file"
     press_key l
     xdotool mousemove "$((box_x + box_width / 2))" "$((box_y + box_height - MESSAGE_BUTTON_ABOVE_BOTTOM))"
     hold_button 1

@@ -57,6 +57,14 @@ TEST_F(FrameTest, StartUpLoadsEveryImageBeforeTheWindowOpens) {
     EXPECT_EQ(std::count(open, fresh.calls.end(), "loadEmbeddedImage"), 0);
 }
 
+TEST_F(FrameTest, StartUpReportsAWindowThatCannotBeOpened) {
+    testing::FakePlatform noWindow;
+    noWindow.failOpenWindow = true;
+    EditorState noWindowState;
+    EXPECT_FALSE(startUp(noWindow, noWindowState));
+    EXPECT_EQ(std::count(noWindow.calls.begin(), noWindow.calls.end(), "setLogicalResolution"), 0);
+}
+
 TEST_F(FrameTest, AFramePollsAndDrawsInItsFixedOrder) {
     TBlockDescriptor::loadBlock(10, 2, 2);
     platform.movePointer(100, 100);
