@@ -12,7 +12,35 @@ bool isButton(int button) { return button > 0 && button < InputState::buttonCoun
 void InputState::press(Switch& target) {
     if (target.down) return;
     target.down = true;
+    target.pressUnread = true;
     ++target.hits;
+}
+
+void InputState::release(Switch& target) {
+    if (target.down && target.pressUnread && target.frameEndsWhileDown <= 1) target.tap = Tap::unread;
+    target.down = false;
+    target.pressUnread = false;
+    target.frameEndsWhileDown = 0;
+}
+
+bool InputState::readHeld(Switch& target) {
+    if (target.down) {
+        target.pressUnread = false;
+        return true;
+    }
+    if (target.tap == Tap::none) return false;
+    target.tap = Tap::read;
+    return true;
+}
+
+void InputState::endFrame(Switch& target) {
+    if (target.down && target.frameEndsWhileDown < 2) ++target.frameEndsWhileDown;
+    switch (target.tap) {
+        case Tap::unread: target.tap = Tap::unreadOld; break;
+        case Tap::unreadOld:
+        case Tap::read: target.tap = Tap::none; break;
+        case Tap::none: break;
+    }
 }
 
 void InputState::keyPressed(int key, bool autoRepeat) {
@@ -21,7 +49,7 @@ void InputState::keyPressed(int key, bool autoRepeat) {
 }
 
 void InputState::keyReleased(int key) {
-    if (isKey(key)) keys_[key].down = false;
+    if (isKey(key)) release(keys_[key]);
 }
 
 void InputState::buttonPressed(int button) {
@@ -29,7 +57,7 @@ void InputState::buttonPressed(int button) {
 }
 
 void InputState::buttonReleased(int button) {
-    if (isButton(button)) buttons_[button].down = false;
+    if (isButton(button)) release(buttons_[button]);
 }
 
 void InputState::pointerMoved(int x, int y) {
@@ -48,6 +76,11 @@ void InputState::activationChanged(ActivationChange change) {
     resetMouseState();
 }
 
+void InputState::frameEnded() {
+    for (Switch& key : keys_) endFrame(key);
+    for (Switch& button : buttons_) endFrame(button);
+}
+
 bool InputState::takeCloseRequest() {
     const bool requested = closeRequested_;
     closeRequested_ = false;
@@ -61,9 +94,9 @@ int InputState::takeKeyPressCount(int key) {
     return hits;
 }
 
-bool InputState::isKeyHeld(int key) const { return isKey(key) && keys_[key].down; }
+bool InputState::isKeyHeld(int key) { return isKey(key) && readHeld(keys_[key]); }
 
-bool InputState::isButtonHeld(int button) const { return isButton(button) && buttons_[button].down; }
+bool InputState::isButtonHeld(int button) { return isButton(button) && readHeld(buttons_[button]); }
 
 void InputState::resetMouseState() {
     buttons_.fill({});
@@ -71,5 +104,9 @@ void InputState::resetMouseState() {
 }
 
 void InputState::resetKeyState() { keys_.fill({}); }
+
+void InputState::forgetHeldButtons() {
+    for (Switch& button : buttons_) button = {.hits = button.hits};
+}
 
 }  // namespace blockedit::platform

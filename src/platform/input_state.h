@@ -28,25 +28,44 @@ public:
     void wheelTurned(int delta);          // 120 per notch, positive away from the user
     void closeRequestArrived();
     void activationChanged(ActivationChange change);
+    // The end of a frame: the presented frame was the last one a tap may still be read in.
+    void frameEnded();
 
     // Queries.
     bool takeCloseRequest();              // true once per request
     int takeKeyPressCount(int key);       // presses since the last read or reset
-    bool isKeyHeld(int key) const;
-    bool isButtonHeld(int button) const;
+    // True while held. A tap reads held too: a press that no query saw held, released before a
+    // second frame ended. It reads held from the first query that asks to the end of that
+    // frame; unasked, it is forgotten when the frame after its release ends.
+    bool isKeyHeld(int key);
+    bool isButtonHeld(int button);
     int pointerX() const { return pointerX_; }
     int pointerY() const { return pointerY_; }
     int wheelPosition() const { return wheelPosition_; }
 
     void resetMouseState();               // buttons and wheel; the pointer stays
     void resetKeyState();
+    // Every button reads released until pressed again, taps included; the wheel stays.
+    void forgetHeldButtons();
 
 private:
+    enum class Tap : std::uint8_t {
+        none,
+        unread,      // arrived, no query has seen it yet
+        unreadOld,   // arrived in the frame before this one
+        read,        // seen by a query in this frame
+    };
     struct Switch {
         bool down = false;
+        bool pressUnread = false;  // down, and no query has seen it held yet
+        std::uint8_t frameEndsWhileDown = 0;  // counted up to 2: held that long, it is no tap
+        Tap tap = Tap::none;
         int hits = 0;
     };
     static void press(Switch& target);
+    static void release(Switch& target);
+    static bool readHeld(Switch& target);
+    static void endFrame(Switch& target);
 
     std::array<Switch, keyCount> keys_{};
     std::array<Switch, buttonCount> buttons_{};

@@ -194,6 +194,7 @@ void SdlPlatform::presentFrame(int /*sync*/) {
         pacer_.emplace(clock_, hertz_);
     }
     showWindowSurface();
+    input_.frameEnded();
 }
 
 SDL_Surface* SdlPlatform::windowSurfaceForTesting() const { return SDL_GetWindowSurface(window_); }
@@ -332,7 +333,7 @@ void SdlPlatform::runOwnModalWindow(const std::function<void()>& show) {
     }
     // The dialog took the pointer: a button held through it may be released where this window
     // never hears of it, so every button reads released until it is pressed again.
-    for (int button : {leftButton, rightButton, middleButton}) input_.buttonReleased(button);
+    input_.forgetHeldButtons();
     ownModalWindowShown_ = false;
     windowOutdated_ = wholeWindow();  // the dialog may have covered it
 }

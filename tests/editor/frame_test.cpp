@@ -296,10 +296,65 @@ TEST_F(FrameTest, CtrlWithF4EndsTheProgramInEitherOrder) {
 TEST_F(FrameTest, F4OrCtrlAloneDoesNotEnd) {
     platform.pressKey(keyF4);
     EXPECT_TRUE(frame());
+    EXPECT_TRUE(frame());
     platform.releaseKey(keyF4);
     platform.pressKey(keyLeftCtrl);
     platform.pressKey(keyRightCtrl);
     EXPECT_TRUE(frame());
+}
+
+TEST_F(FrameTest, AnInstantCtrlF4ChordEndsButAnF4TapLongBeforeCtrlDoesNot) {
+    for (int ctrl : {keyLeftCtrl, keyRightCtrl}) {
+        SCOPED_TRACE(ctrl);
+        testing::FakePlatform fresh;
+        EditorState freshState;
+        ASSERT_TRUE(startUp(fresh, freshState));
+        fresh.pressKey(ctrl);
+        fresh.tapKey(keyF4);
+        fresh.releaseKey(ctrl);
+        EXPECT_FALSE(runFrame(fresh, freshState));
+    }
+    platform.tapKey(keyF4);
+    EXPECT_TRUE(frame());
+    EXPECT_TRUE(frame());
+    platform.pressKey(keyLeftCtrl);
+    EXPECT_TRUE(frame());
+}
+
+// Press and release of a button between two frames, as a touchpad's tap-to-click sends them.
+TEST_F(FrameTest, AClickWithinOneFramePlacesOrRemovesOnceAndAHoldStopsAtItsRelease) {
+    select(16);  // 1x1
+    platform.movePointer(2 * 48, 3 * 48);
+    platform.pressButton(leftButton);
+    platform.releaseButton(leftButton);
+    ASSERT_TRUE(frame());
+    EXPECT_EQ(placed(), (std::vector<testing::Placed>{{50, 2, 3}}));
+
+    platform.movePointer(4 * 48, 3 * 48);
+    ASSERT_TRUE(frame());
+    EXPECT_EQ(placed().size(), 1u);  // the tap was one frame's
+
+    platform.movePointer(2 * 48, 3 * 48);
+    platform.pressButton(rightButton);
+    platform.releaseButton(rightButton);
+    ASSERT_TRUE(frame());
+    EXPECT_TRUE(placed().empty());
+
+    platform.pressButton(leftButton);
+    ASSERT_TRUE(frame());
+    platform.releaseButton(leftButton);
+    platform.movePointer(5 * 48, 3 * 48);
+    ASSERT_TRUE(frame());
+    EXPECT_EQ(placed(), (std::vector<testing::Placed>{{50, 2, 3}}));  // nothing at the release point
+}
+
+TEST_F(FrameTest, AClickInTheFrameOfAKindChangeIsForgottenWithTheMouseState) {
+    platform.movePointer(2 * 48, 3 * 48);
+    platform.turnWheel(1);
+    platform.pressButton(leftButton);
+    platform.releaseButton(leftButton);
+    ASSERT_TRUE(frame());
+    EXPECT_TRUE(placed().empty());
 }
 
 TEST_F(FrameTest, OneCloseRequestEndsInThatFramesFirstStep) {

@@ -1,6 +1,9 @@
 // Input bookkeeping from event sequences: presses, repeats, the wheel, resets and activation.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/input_state.h"
 
 namespace blockedit::platform {
@@ -115,6 +118,94 @@ TEST(InputState, ActivationFromOrToAnotherProcessResetsBothButOwnWindowsDoNot) {
         EXPECT_EQ(input.isButtonHeld(1), !c.resets);
         EXPECT_EQ(input.wheelPosition(), c.resets ? 0 : 1);
     }
+}
+
+// A tap is a press and release that no held query saw; each step here is an event, a query of
+// the left button's held state (its answer given), or the end of a frame.
+TEST(InputState, ATapReadsHeldForOneFrameAndAHoldExactlyAsLongAsItLasts) {
+    enum Step { press, release, heldNow, releasedNow, frameEnd };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a tap reads held", {press, release, heldNow}},
+        {"through the rest of the frame it is first read in", {press, release, heldNow, heldNow, frameEnd, releasedNow}},
+        {"unread, through the frame after it arrived", {press, release, frameEnd, heldNow, frameEnd, releasedNow}},
+        {"unread, and gone two frames later", {press, release, frameEnd, frameEnd, releasedNow}},
+        {"a hold seen held is released at once", {press, heldNow, release, releasedNow}},
+        {"a hold seen held leaves no tap behind", {press, heldNow, frameEnd, release, frameEnd, releasedNow}},
+        {"a double tap is one tap", {press, release, press, release, heldNow, frameEnd, releasedNow}},
+        {"a tap, then a hold", {press, release, press, heldNow, release, heldNow, frameEnd, releasedNow}},
+        {"pressed before a frame's end, released after it", {press, frameEnd, release, heldNow}},
+        {"held unread over two frame ends is no tap", {press, frameEnd, frameEnd, release, releasedNow}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputState input;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE("step " + std::to_string(i));
+            switch (c.steps[i]) {
+                case press: input.buttonPressed(1); break;
+                case release: input.buttonReleased(1); break;
+                case heldNow: EXPECT_TRUE(input.isButtonHeld(1)); break;
+                case releasedNow: EXPECT_FALSE(input.isButtonHeld(1)); break;
+                case frameEnd: input.frameEnded(); break;
+            }
+        }
+    }
+}
+
+TEST(InputState, KeysTapLikeButtonsAndEachSwitchOnItsOwn) {
+    InputState input;
+    // An instant chord: every press and release before any query.
+    input.keyPressed(162, false);
+    input.keyPressed(115, false);
+    input.keyReleased(115);
+    input.keyReleased(162);
+    EXPECT_TRUE(input.isKeyHeld(162));
+    EXPECT_TRUE(input.isKeyHeld(115));
+    EXPECT_FALSE(input.isKeyHeld(163));
+    EXPECT_FALSE(input.isButtonHeld(1));
+    EXPECT_EQ(input.takeKeyPressCount(115), 1);
+}
+
+TEST(InputState, ResetsAndADialogForgetTaps) {
+    const struct {
+        const char* name;
+        void (*forget)(InputState&);
+        bool buttonForgotten;
+        bool keyForgotten;
+    } cases[] = {
+        {"mouse reset", [](InputState& s) { s.resetMouseState(); }, true, false},
+        {"key reset", [](InputState& s) { s.resetKeyState(); }, false, true},
+        {"held buttons forgotten", [](InputState& s) { s.forgetHeldButtons(); }, true, false},
+        {"activation lost", [](InputState& s) { s.activationChanged({.gained = false}); }, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputState input;
+        input.buttonPressed(1);
+        input.buttonReleased(1);
+        input.keyPressed(87, false);
+        input.keyReleased(87);
+        c.forget(input);
+        EXPECT_EQ(input.isButtonHeld(1), !c.buttonForgotten);
+        EXPECT_EQ(input.isKeyHeld(87), !c.keyForgotten);
+    }
+}
+
+TEST(InputState, ForgettingHeldButtonsReleasesThemWithoutATapAndKeepsTheWheel) {
+    InputState input;
+    input.buttonPressed(2);  // never read: released by a reset, it must not become a tap
+    input.wheelTurned(120);
+    input.forgetHeldButtons();
+    EXPECT_FALSE(input.isButtonHeld(2));
+    input.buttonReleased(2);  // the release the dialog swallowed may still arrive
+    EXPECT_FALSE(input.isButtonHeld(2));
+    EXPECT_EQ(input.wheelPosition(), 1);
+    input.buttonPressed(2);
+    EXPECT_TRUE(input.isButtonHeld(2));
 }
 
 }  // namespace

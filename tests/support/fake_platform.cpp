@@ -74,6 +74,7 @@ void FakePlatform::presentFrame(int) {
     calls.push_back("presentFrame");
     presentedDraws = draws;
     ++presentedFrames;
+    input_.frameEnded();
 }
 
 platform::ImageRef FakePlatform::loadEmbeddedImage(std::string_view fileName, int) {
