@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/file_results.h"
+#include "platform/gtk_modal.h"
 
 namespace blockedit::platform {
 
@@ -15,10 +16,10 @@ enum class FileChooserMode {
 
 // Shows the chooser with `title`, no file-type filter, an empty name and the folder GTK picks,
 // and returns when it is closed and gone from the screen. `parentX11Window` (0: none) is the X11
-// window it stays above; returning the keyboard focus to it is the caller's task. GTK is loaded
-// and initialised by the first call; when that fails, this and every later call return the reason.
+// window it stays above; returning the keyboard focus to it is the caller's task. When GTK cannot
+// be loaded or initialised, this and every later call return the reason.
 // Leaves the locale and the current directory as they were.
-FileChoice showFileChooser(std::string_view title, FileChooserMode mode,
-                           unsigned long parentX11Window);
+FileChoice showFileChooser(std::string_view title, FileChooserMode mode, unsigned long parentX11Window,
+                           const WhileDialogOpen& whileOpen);
 
 }  // namespace blockedit::platform

@@ -318,6 +318,12 @@ unsigned long SdlPlatform::x11WindowId() const {
     return info.info.x11.window;
 }
 
+void SdlPlatform::answerWindowEvents() {
+    handlePendingEvents();
+    // The window surface still holds the last frame: an uncovered part shows it again at once.
+    showWindowSurface();
+}
+
 void SdlPlatform::runOwnModalWindow(const std::function<void()>& show) {
     handlePendingEvents();
     ownModalWindowShown_ = true;
@@ -343,8 +349,10 @@ FileChoice SdlPlatform::showFileDialog(std::string_view title, std::string_view 
     // The editor passes no filter and no starting folder: every file is listed, and the
     // chooser starts where the system wants.
     FileChoice choice;
+    const WhileDialogOpen whileOpen = [this] { answerWindowEvents(); };
     runOwnModalWindow([&] {
-        choice = showFileChooser(title, save ? FileChooserMode::save : FileChooserMode::open, x11WindowId());
+        choice = showFileChooser(title, save ? FileChooserMode::save : FileChooserMode::open, x11WindowId(),
+                                 whileOpen);
     });
     return choice;
 }

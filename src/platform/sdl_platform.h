@@ -69,6 +69,8 @@ private:
     // Sends the window surface's outdated part to the display.
     void showWindowSurface();
     PixelRect wholeWindow() const;
+    // Handles the window's events while a dialog keeps the frame loop waiting.
+    void answerWindowEvents();
     // Runs a modal window of this process (a dialog, a message box) and takes the keyboard back
     // afterwards, without letting the activation changes it causes reset the input state.
     void runOwnModalWindow(const std::function<void()>& show);
