@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 
 #include <cmath>
+#include <iostream>
 #include <utility>
 
 #include "assets/load_embedded_image.h"
@@ -13,6 +14,8 @@
 #include "platform/integer_enlarge.h"
 #include "platform/key_codes.h"
 #include "platform/level_io.h"
+#include "platform/message_dialog.h"
+#include "platform/message_fallback.h"
 
 namespace blockedit::platform {
 
@@ -360,9 +363,17 @@ FileChoice SdlPlatform::showFileDialog(std::string_view title, std::string_view 
 void SdlPlatform::showMessage(std::string_view title, std::string_view text) {
     const std::string titleText(title);
     const std::string messageText(text);
-    runOwnModalWindow([&] {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, titleText.c_str(), messageText.c_str(), window_);
-    });
+    const WhileDialogOpen whileOpen = [this] { answerWindowEvents(); };
+    // SDL's own box is the fallback: it needs X core fonts, which many systems lack.
+    const MessageWay ways[] = {
+        [&] { return showGtkMessage(titleText, messageText, x11WindowId(), whileOpen); },
+        [&] {
+            const bool shown =
+                SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, titleText.c_str(), messageText.c_str(), window_) == 0;
+            return shown ? std::string() : "SDL: " + lastError();
+        },
+    };
+    runOwnModalWindow([&] { showMessageByFirstWorkingWay(ways, titleText, messageText, std::cerr); });
 }
 
 ReadResult SdlPlatform::readFileStart(const std::string& path, std::span<std::uint8_t> buffer) {
