@@ -47,12 +47,13 @@ display_number_is_free() {
 
 # Starts Xvfb on the first display number from 50 on that nobody holds and exports DISPLAY. The
 # server is ready when its lock file names our process and it answers; a server that lost the
-# number to another one started at the same moment exits, and the next number is tried.
+# number to another one started at the same moment exits, and the next number is tried. It has
+# only its built-in fonts, so nothing passes because X core fonts happen to be installed here.
 start_private_xvfb() {
     local number deadline
     for number in $(seq 50 199); do
         display_number_is_free "$number" || continue
-        Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >"$SESSION_DIR/xvfb.log" 2>&1 &
+        Xvfb ":$number" -fp built-ins -screen 0 1280x1024x24 -nolisten tcp >"$SESSION_DIR/xvfb.log" 2>&1 &
         XVFB_PID=$!
         deadline=$(($(now_ms) + 10000))
         while kill -0 "$XVFB_PID" 2>/dev/null; do
