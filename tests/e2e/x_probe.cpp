@@ -13,6 +13,9 @@
 //   x_probe close NAME                     sends NAME the WM_DELETE_WINDOW request a window manager
 //                                          sends for the close box
 //   x_probe key KEYSYM down|up             presses or releases exactly that key through XTEST
+//   x_probe chord KEYSYM...                presses the keys in order and releases them in reverse,
+//                                          all sent at once, so no time passes between the events
+//   x_probe tap-button BUTTON              presses and releases that pointer button, sent at once
 //
 // The window is looked up by name on every call, so a window that the program replaced is
 // followed. Popups (override-redirect windows: menus, completion lists) are never matched, even
@@ -264,15 +267,51 @@ int requestClose(Display* display, const char* name) {
     return 0;
 }
 
-int sendKey(Display* display, const char* keysymName, const char* direction) {
+// 0 when the keyboard has no key for the keysym.
+KeyCode keycodeFor(Display* display, const char* keysymName) {
     const KeySym keysym = XStringToKeysym(keysymName);
-    const KeyCode keycode = keysym == NoSymbol ? 0 : XKeysymToKeycode(display, keysym);
+    return keysym == NoSymbol ? 0 : XKeysymToKeycode(display, keysym);
+}
+
+int sendKey(Display* display, const char* keysymName, const char* direction) {
+    const KeyCode keycode = keycodeFor(display, keysymName);
     const bool down = std::strcmp(direction, "down") == 0;
     if (keycode == 0 || (!down && std::strcmp(direction, "up") != 0)) {
         std::fprintf(stderr, "x_probe: cannot send key \"%s\" %s\n", keysymName, direction);
         return 1;
     }
     XTestFakeKeyEvent(display, keycode, down ? True : False, CurrentTime);
+    XSync(display, False);
+    return 0;
+}
+
+// One XSync for all the events: the server receives them in one go and queues them back to back.
+int sendChord(Display* display, const std::vector<std::string>& keysymNames) {
+    std::vector<KeyCode> keycodes;
+    for (const std::string& name : keysymNames) {
+        const KeyCode keycode = keycodeFor(display, name.c_str());
+        if (keycode == 0) {
+            std::fprintf(stderr, "x_probe: no key for \"%s\"\n", name.c_str());
+            return 1;
+        }
+        keycodes.push_back(keycode);
+    }
+    for (const KeyCode keycode : keycodes) XTestFakeKeyEvent(display, keycode, True, CurrentTime);
+    for (auto keycode = keycodes.rbegin(); keycode != keycodes.rend(); ++keycode)
+        XTestFakeKeyEvent(display, *keycode, False, CurrentTime);
+    XSync(display, False);
+    return 0;
+}
+
+int tapButton(Display* display, const char* buttonText) {
+    char* end = nullptr;
+    const long button = std::strtol(buttonText, &end, 10);
+    if (*end != '\0' || button < 1 || button > 255) {
+        std::fprintf(stderr, "x_probe: \"%s\" is not a pointer button 1-255\n", buttonText);
+        return 1;
+    }
+    XTestFakeButtonEvent(display, static_cast<unsigned>(button), True, CurrentTime);
+    XTestFakeButtonEvent(display, static_cast<unsigned>(button), False, CurrentTime);
     XSync(display, False);
     return 0;
 }
@@ -291,7 +330,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: x_probe wait-window NAME TIMEOUT_MS | wait-transients NAME COUNT TIMEOUT_MS | "
                  "wait-focus NAME TIMEOUT_MS | pixels NAME X,Y... | save-image NAME FILE [X,Y,W,H] | "
-                 "close NAME | key KEYSYM down|up\n");
+                 "close NAME | key KEYSYM down|up | chord KEYSYM... | tap-button BUTTON\n");
     return 1;
 }
 
@@ -321,6 +360,10 @@ int main(int argc, char** argv) {
         status = requestClose(display, argv[2]);
     } else if (command == "key" && argc == 4) {
         status = sendKey(display, argv[2], argv[3]);
+    } else if (command == "chord" && argc >= 3) {
+        status = sendChord(display, std::vector<std::string>(argv + 2, argv + argc));
+    } else if (command == "tap-button" && argc == 3) {
+        status = tapButton(display, argv[2]);
     } else {
         status = usage();
     }

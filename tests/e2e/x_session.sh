@@ -114,6 +114,9 @@ hold_button() {
     xdotool mouseup "$1"
 }
 
+# Press and release reach the server back to back, and so the editor within one frame.
+tap_button() { "$X_PROBE" tap-button "$1"; }
+
 place_at() { point_at_cell "$1" "$2"; hold_button 1; }
 remove_at() { point_at_cell "$1" "$2"; hold_button 3; }
 
