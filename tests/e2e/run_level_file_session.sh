@@ -12,10 +12,7 @@ X_PROBE=$2
 # shellcheck source-path=SCRIPTDIR source=x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 
-readonly DIALOG_TITLE="Select level:"
 readonly LOAD_FAILED_TITLE="Level not loaded"
-readonly DIALOG_TIMEOUT_MS=5000       # the first chooser takes ~400 ms to appear, later ones ~100 ms
-readonly FOCUS_TIMEOUT_MS=2000
 readonly TYPING_PAUSE_SECONDS=0.3     # the chooser's entries drop a key sent right after typing
 readonly CHOOSER_ANSWER_SECONDS=1     # it answers a Return in its location entry in ~0.5 s
 readonly LATE_DIALOG_MS=500           # a dialog opened by a stray key would be up by then
@@ -26,8 +23,6 @@ readonly LEVEL_FILE_SIZE=564
 readonly CHOOSER_FIRST_ROW=(400 83)
 # SDL's message box has its one button centred this far above the box's bottom edge.
 readonly MESSAGE_BUTTON_ABOVE_BOTTOM=28
-# No level ever has a block here: the preview waits on this cell while the screen is read.
-readonly PARKING_COL=13 PARKING_ROW=9
 
 readonly LEVEL_DIR="$SESSION_DIR/saved levels"
 readonly LEVEL_FILE="$LEVEL_DIR/first level.lvl"
@@ -87,38 +82,6 @@ expect_level_folder() {
 
 # --- the grid on screen ------------------------------------------------------------------------
 
-# The window's pixels, with the preview parked on its cell. The selected kind must be one cell in
-# size, so that its preview covers no other cell.
-snapshot_grid() {
-    point_at_cell "$PARKING_COL" "$PARKING_ROW"
-    settle
-    "$X_PROBE" save-image blockedit "$1" || fail "could not read the window's pixels"
-}
-
-# "COL,ROW" of every cell but the parking cell where two window images differ, sorted.
-differing_cells() {
-    local header_bytes
-    header_bytes=$(head -n 3 "$1" | wc -c)
-    { cmp -l "$1" "$2" || true; } | awk -v header="$header_bytes" -v width=$((14 * CELL_PIXELS)) \
-        -v cell="$CELL_PIXELS" -v parking="$PARKING_COL,$PARKING_ROW" '
-        {
-            pixel = int(($1 - 1 - header) / 3)
-            key = int((pixel % width) / cell) "," int(int(pixel / width) / cell)
-            if (key != parking && !(key in seen)) { seen[key] = 1; print key }
-        }' | sort
-}
-
-# The grid on screen equals the image REFERENCE in every cell but exactly the cells "COL,ROW" given.
-expect_grid() {
-    local what=$1 reference=$2 expected seen cell
-    shift 2
-    snapshot_grid "$SESSION_DIR/now.ppm"
-    expected=$(for cell in "$@"; do echo "$cell"; done | sort)
-    seen=$(differing_cells "$reference" "$SESSION_DIR/now.ppm")
-    [[ "$seen" == "$expected" ]] ||
-        fail "$what: expected the grid to differ from $(basename "$reference" .ppm) in the cells [${expected//$'\n'/ }], saw differences in [${seen//$'\n'/ }]"
-}
-
 cell_image() {
     "$X_PROBE" save-image blockedit "$1" "$(($2 * CELL_PIXELS)),$(($3 * CELL_PIXELS)),$CELL_PIXELS,$CELL_PIXELS" ||
         fail "could not read the pixels of cell ($2, $3)"
@@ -134,37 +97,6 @@ expect_same_block() {
 }
 
 # --- the dialogs -------------------------------------------------------------------------------
-
-# Presses KEY and waits until the chooser is up, stacked for the editor's window, with the keyboard.
-# Sets DIALOG_X and DIALOG_Y.
-# The window named TITLE, and no other, stands above the editor's window (transient for it).
-expect_only_transient() {
-    local title=$1 after=$2 transients
-    transients=$("$X_PROBE" wait-transients blockedit 1 1000) ||
-        fail "$after: expected \"$title\" to be transient for the editor's window"
-    [[ "$transients" == "$title" ]] ||
-        fail "$after: expected \"$title\" as the only window transient for the editor, saw \"$transients\""
-}
-
-open_dialog() {
-    local key=$1 placement
-    xdotool key "$key"
-    placement=$("$X_PROBE" wait-window "$DIALOG_TITLE" "$DIALOG_TIMEOUT_MS") ||
-        fail "after $key: expected a window \"$DIALOG_TITLE\" within $DIALOG_TIMEOUT_MS ms"
-    read -r DIALOG_X DIALOG_Y _ _ <<<"$placement"
-    expect_only_transient "$DIALOG_TITLE" "after $key"
-    "$X_PROBE" wait-focus "$DIALOG_TITLE" "$FOCUS_TIMEOUT_MS" || fail "after $key: expected the dialog to take the keyboard"
-}
-
-# Waits until no dialog of the editor is left and its window has the keyboard back (with no window
-# manager nobody else gives it), then lets the command finish and frames run.
-expect_dialog_closed() {
-    local after=$1
-    "$X_PROBE" wait-transients blockedit 0 "$DIALOG_TIMEOUT_MS" >/dev/null ||
-        fail "$after: expected the editor's dialogs to close within $DIALOG_TIMEOUT_MS ms"
-    "$X_PROBE" wait-focus blockedit "$FOCUS_TIMEOUT_MS" || fail "$after: expected the keyboard back in the editor's window"
-    settle
-}
 
 type_text() {
     xdotool type --delay 12 "$1"
