@@ -17,6 +17,7 @@ FOCUS_TIMEOUT_MS=2000
 
 SESSION_DIR=$(mktemp -d /tmp/blockedit-e2e.XXXXXX)
 XVFB_PID=""
+WINDOW_MANAGER_PID=""
 EDITOR_PID=""
 
 fail() {
@@ -37,6 +38,7 @@ stop_process() {
 
 end_session() {
     if [[ -n "$EDITOR_PID" ]]; then stop_process "$EDITOR_PID"; fi
+    if [[ -n "$WINDOW_MANAGER_PID" ]]; then stop_process "$WINDOW_MANAGER_PID"; fi
     if [[ -n "$XVFB_PID" ]]; then stop_process "$XVFB_PID"; fi
     rm -rf "$SESSION_DIR"
 }
@@ -76,6 +78,18 @@ start_private_xvfb() {
         XVFB_PID=""
     done
     fail "expected a free X display number in 50-199, found none"
+}
+
+# Starts openbox with Debian's settings for it, none of the caller's, and waits until it manages
+# the screen: it frames, places and focuses the windows mapped from then on. Sets WINDOW_MANAGER.
+start_window_manager() {
+    mkdir -p "$SESSION_DIR/home"
+    HOME="$SESSION_DIR/home" XDG_CONFIG_HOME="$SESSION_DIR/home/.config" \
+        openbox --sm-disable >"$SESSION_DIR/window-manager.log" 2>&1 &
+    WINDOW_MANAGER_PID=$!
+    # shellcheck disable=SC2034  # read by the callers
+    WINDOW_MANAGER=$("$X_PROBE" wait-window-manager 5000) ||
+        fail "expected openbox to manage the screen within 5 s; its output: $(cat "$SESSION_DIR/window-manager.log")"
 }
 
 # Starts the editor as a user would, with a throw-away HOME, and waits until its frame loop runs:
