@@ -21,13 +21,20 @@ readonly LEVEL_FILE_SIZE=564
 # The chooser opens at the top-left of the screen; with GTK's default theme the first row of its
 # file list is centred here, relative to the chooser's corner.
 readonly CHOOSER_FIRST_ROW=(400 83)
-# SDL's message box has its one button centred this far above the box's bottom edge.
-readonly MESSAGE_BUTTON_ABOVE_BOTTOM=28
 
 readonly LEVEL_DIR="$SESSION_DIR/saved levels"
 readonly LEVEL_FILE="$LEVEL_DIR/first level.lvl"
-readonly SHORT_FILE="$LEVEL_DIR/short level.lvl"
 mkdir -p "$LEVEL_DIR"
+
+# A file one byte short, at a path of 250 characters: the message names it, so the message must
+# wrap the path to fit on screen.
+short_file_path() {
+    local folder="$SESSION_DIR/levels that are one byte short " file="short level.lvl" padding
+    printf -v padding '%*s' $((250 - ${#folder} - 1 - ${#file})) ''
+    echo "$folder${padding// /x}/$file"
+}
+SHORT_FILE=$(short_file_path)
+readonly SHORT_FILE
 
 # --- level files -------------------------------------------------------------------------------
 
@@ -301,29 +308,35 @@ input_after_a_dialog() {
     expect_same_block "key 5 pressed right after a dialog" 10 5 3 1
 }
 
-# A file one byte short: SDL's message box, stacked for the editor's window; the grid stays. A key
-# pressed while the box shows goes nowhere afterwards: L would open the chooser again.
+# A file one byte short: a message, stacked for the editor's window, wholly on screen and with the
+# keyboard; the grid stays. A key pressed while it shows goes nowhere afterwards: L would open the
+# chooser again. Return closes it, and then keys act again.
 short_file_is_refused() {
+    mkdir -p "$(dirname "$SHORT_FILE")"
     head -c $((LEVEL_FILE_SIZE - 1)) "$LEVEL_FILE" >"$SHORT_FILE"
     snapshot_grid "$SESSION_DIR/the grid before the failed load.ppm"
 
     open_dialog l
     choose_in_open_dialog "$SHORT_FILE"
-    local placement box_x box_y box_width box_height
+    local placement x y width height
     placement=$("$X_PROBE" wait-window "$LOAD_FAILED_TITLE" "$DIALOG_TIMEOUT_MS") ||
-        fail "after L of a $((LEVEL_FILE_SIZE - 1))-byte file: expected a message box \"$LOAD_FAILED_TITLE\""
-    read -r box_x box_y box_width box_height <<<"$placement"
+        fail "after L of a $((LEVEL_FILE_SIZE - 1))-byte file: expected a message \"$LOAD_FAILED_TITLE\""
+    read -r x y width height <<<"$placement"
+    ((x >= 0 && y >= 0 && x + width <= SCREEN_WIDTH && y + height <= SCREEN_HEIGHT)) ||
+        fail "expected the message about a ${#SHORT_FILE}-character path wholly on the ${SCREEN_WIDTH}x$SCREEN_HEIGHT screen, saw it at $x,$y, ${width}x$height"
     expect_only_transient "$LOAD_FAILED_TITLE" "after L of a short file"
+    "$X_PROBE" wait-focus "$LOAD_FAILED_TITLE" "$FOCUS_TIMEOUT_MS" ||
+        fail "after L of a short file: expected the message to take the keyboard"
     press_key l
-    xdotool mousemove "$((box_x + box_width / 2))" "$((box_y + box_height - MESSAGE_BUTTON_ABOVE_BOTTOM))"
-    hold_button 1
-    expect_dialog_closed "after a click on the message box's button"
+    xdotool key Return
+    expect_dialog_closed "after Return in the message"
     ! "$X_PROBE" wait-window "$DIALOG_TITLE" "$LATE_DIALOG_MS" >/dev/null 2>&1 ||
-        fail "expected no dialog after the message box, saw \"$DIALOG_TITLE\": the L pressed while the box showed acted"
+        fail "expected no dialog after the message, saw \"$DIALOG_TITLE\": the L pressed while the message showed acted"
     expect_grid "after the refused load" "$SESSION_DIR/the grid before the failed load.ppm"
 
-    place_at 11 5
-    expect_grid "after placing once the message box is gone" "$SESSION_DIR/the grid before the failed load.ppm" 11,5
+    key_then_place 2 11 5
+    expect_grid "after key 2 and a place once the message is gone" "$SESSION_DIR/the grid before the failed load.ppm" 11,5
+    expect_same_block "key 2 pressed after the message" 11 5 13 0
 }
 
 # A button held into a dialog and let go outside the window, where the editor cannot see the

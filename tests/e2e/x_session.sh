@@ -6,6 +6,7 @@
 # pixels of a block's image, each shown as 2x2 window pixels from its cell's top-left corner.
 
 readonly CELL_PIXELS=48
+readonly SCREEN_WIDTH=1280 SCREEN_HEIGHT=1024  # the chooser opens about 1096x822
 readonly SETTLE_SECONDS=0.1     # input reaches the editor in ~10 ms; 6 frames to act on it and show it
 readonly BUTTON_HOLD_SECONDS=0.08  # a button must be down when a frame polls it
 readonly DIALOG_TITLE="Select level:"
@@ -62,7 +63,7 @@ start_private_xvfb() {
     local number deadline
     for number in $(seq 50 199); do
         display_number_is_free "$number" || continue
-        Xvfb ":$number" -fp built-ins -screen 0 1280x1024x24 -nolisten tcp >"$SESSION_DIR/xvfb.log" 2>&1 &
+        Xvfb ":$number" -fp built-ins -screen 0 "${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24" -nolisten tcp >"$SESSION_DIR/xvfb.log" 2>&1 &
         XVFB_PID=$!
         deadline=$(($(now_ms) + 10000))
         while kill -0 "$XVFB_PID" 2>/dev/null; do
