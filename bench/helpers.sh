@@ -39,11 +39,12 @@ trap 'exit 130' INT TERM
 
 # Xvfb picks a display number nobody holds and writes it once it accepts connections. Without
 # -noreset it would reset whenever its last client leaves, between two runs, and rebuild its
-# keymap with xkbcomp each time, which a desktop's X server never does.
+# keymap with xkbcomp each time, which a desktop's X server never does. Built-in fonts only, as
+# in the window tests.
 start_private_xvfb() {
     local number_file="$WORK_DIR/display" number tries
     : >"$number_file"
-    Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >"$WORK_DIR/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -noreset -fp built-ins -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >"$WORK_DIR/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for ((tries = 0; tries < 1000; tries++)); do
         # A whole line: read fails until the newline is there.

@@ -1,4 +1,4 @@
 # Debian packages the project needs, sourced by run.sh and test.sh.
 build_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtk-3-dev)
-test_packages=(libgtest-dev libgmock-dev xvfb xauth x11-utils xdotool imagemagick libx11-dev libxtst-dev
+test_packages=(libgtest-dev libgmock-dev xvfb xauth x11-utils xdotool openbox imagemagick libx11-dev libxtst-dev
                clang-14 libclang-rt-14-dev valgrind)

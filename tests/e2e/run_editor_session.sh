@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real editor in its own Xvfb server: placing, removing and kind selection seen in the
-# window's pixels, the translucent preview, and the three ways to end it.
+# window's pixels, the translucent preview, the three ways to end it, and clicks and chords too
+# quick for a frame to see anything held.
 #
 # Usage: run_editor_session.sh EDITOR_BINARY X_PROBE
 # shellcheck disable=SC2054  # the commas belong to the pixel tables' "U,V=RRGGBB" entries
@@ -213,8 +214,32 @@ right_ctrl_f4_ends_it() {
     expect_editor_exit 0 1000 "after right Ctrl+F4 (right Ctrl alone, through XTEST)"
 }
 
+# A click and a chord whose presses and releases all arrive within one frame still act, once: the
+# button reads released afterwards, so moving on over an empty cell paints nothing there.
+zero_length_input_acts() {
+    start_editor
+    point_at_cell 4 7
+    settle
+    tap_button 1
+    point_at_cell 5 7
+    settle
+    park_pointer
+    expect_image_at_cell 4 7 "wall block placed by a zero-length left click" "${WALL_BLOCK[@]}"
+    expect_image_at_cell 5 7 "cell the pointer crossed after a zero-length left click" "${EMPTY_CELL[@]}"
+
+    point_at_cell 4 7
+    settle
+    tap_button 3
+    park_pointer
+    expect_image_at_cell 4 7 "wall block after a zero-length right click on it" "${EMPTY_CELL[@]}"
+
+    "$X_PROBE" chord Control_L F4
+    expect_editor_exit 0 1000 "after a zero-length Ctrl+F4 chord"
+}
+
 start_private_xvfb
 editing_session
 close_request_ends_it
 right_ctrl_f4_ends_it
+zero_length_input_acts
 echo "PASS: editor session under Xvfb on $DISPLAY"

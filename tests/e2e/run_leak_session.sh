@@ -16,7 +16,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 SUPPRESSIONS="$(dirname "${BASH_SOURCE[0]}")/valgrind.supp"
 readonly SUPPRESSIONS
 readonly MEMCHECK_ERROR_STATUS=99
-readonly DIALOG_TITLE="Select level:"
 # Memcheck runs the editor 20-50 times slower, and more on a busy machine: every wait polls for
 # what it expects, so these bound only a hung session.
 readonly WINDOW_TIMEOUT_MS=60000

@@ -12,10 +12,7 @@ X_PROBE=$2
 # shellcheck source-path=SCRIPTDIR source=x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 
-readonly DIALOG_TITLE="Select level:"
 readonly LOAD_FAILED_TITLE="Level not loaded"
-readonly DIALOG_TIMEOUT_MS=5000       # the first chooser takes ~400 ms to appear, later ones ~100 ms
-readonly FOCUS_TIMEOUT_MS=2000
 readonly TYPING_PAUSE_SECONDS=0.3     # the chooser's entries drop a key sent right after typing
 readonly CHOOSER_ANSWER_SECONDS=1     # it answers a Return in its location entry in ~0.5 s
 readonly LATE_DIALOG_MS=500           # a dialog opened by a stray key would be up by then
@@ -24,15 +21,20 @@ readonly LEVEL_FILE_SIZE=564
 # The chooser opens at the top-left of the screen; with GTK's default theme the first row of its
 # file list is centred here, relative to the chooser's corner.
 readonly CHOOSER_FIRST_ROW=(400 83)
-# SDL's message box has its one button centred this far above the box's bottom edge.
-readonly MESSAGE_BUTTON_ABOVE_BOTTOM=28
-# No level ever has a block here: the preview waits on this cell while the screen is read.
-readonly PARKING_COL=13 PARKING_ROW=9
 
 readonly LEVEL_DIR="$SESSION_DIR/saved levels"
 readonly LEVEL_FILE="$LEVEL_DIR/first level.lvl"
-readonly SHORT_FILE="$LEVEL_DIR/short level.lvl"
 mkdir -p "$LEVEL_DIR"
+
+# A file one byte short, at a path of 250 characters: the message names it, so the message must
+# wrap the path to fit on screen.
+short_file_path() {
+    local folder="$SESSION_DIR/levels that are one byte short " file="short level.lvl" padding
+    printf -v padding '%*s' $((250 - ${#folder} - 1 - ${#file})) ''
+    echo "$folder${padding// /x}/$file"
+}
+SHORT_FILE=$(short_file_path)
+readonly SHORT_FILE
 
 # --- level files -------------------------------------------------------------------------------
 
@@ -87,38 +89,6 @@ expect_level_folder() {
 
 # --- the grid on screen ------------------------------------------------------------------------
 
-# The window's pixels, with the preview parked on its cell. The selected kind must be one cell in
-# size, so that its preview covers no other cell.
-snapshot_grid() {
-    point_at_cell "$PARKING_COL" "$PARKING_ROW"
-    settle
-    "$X_PROBE" save-image blockedit "$1" || fail "could not read the window's pixels"
-}
-
-# "COL,ROW" of every cell but the parking cell where two window images differ, sorted.
-differing_cells() {
-    local header_bytes
-    header_bytes=$(head -n 3 "$1" | wc -c)
-    { cmp -l "$1" "$2" || true; } | awk -v header="$header_bytes" -v width=$((14 * CELL_PIXELS)) \
-        -v cell="$CELL_PIXELS" -v parking="$PARKING_COL,$PARKING_ROW" '
-        {
-            pixel = int(($1 - 1 - header) / 3)
-            key = int((pixel % width) / cell) "," int(int(pixel / width) / cell)
-            if (key != parking && !(key in seen)) { seen[key] = 1; print key }
-        }' | sort
-}
-
-# The grid on screen equals the image REFERENCE in every cell but exactly the cells "COL,ROW" given.
-expect_grid() {
-    local what=$1 reference=$2 expected seen cell
-    shift 2
-    snapshot_grid "$SESSION_DIR/now.ppm"
-    expected=$(for cell in "$@"; do echo "$cell"; done | sort)
-    seen=$(differing_cells "$reference" "$SESSION_DIR/now.ppm")
-    [[ "$seen" == "$expected" ]] ||
-        fail "$what: expected the grid to differ from $(basename "$reference" .ppm) in the cells [${expected//$'\n'/ }], saw differences in [${seen//$'\n'/ }]"
-}
-
 cell_image() {
     "$X_PROBE" save-image blockedit "$1" "$(($2 * CELL_PIXELS)),$(($3 * CELL_PIXELS)),$CELL_PIXELS,$CELL_PIXELS" ||
         fail "could not read the pixels of cell ($2, $3)"
@@ -134,37 +104,6 @@ expect_same_block() {
 }
 
 # --- the dialogs -------------------------------------------------------------------------------
-
-# Presses KEY and waits until the chooser is up, stacked for the editor's window, with the keyboard.
-# Sets DIALOG_X and DIALOG_Y.
-# The window named TITLE, and no other, stands above the editor's window (transient for it).
-expect_only_transient() {
-    local title=$1 after=$2 transients
-    transients=$("$X_PROBE" wait-transients blockedit 1 1000) ||
-        fail "$after: expected \"$title\" to be transient for the editor's window"
-    [[ "$transients" == "$title" ]] ||
-        fail "$after: expected \"$title\" as the only window transient for the editor, saw \"$transients\""
-}
-
-open_dialog() {
-    local key=$1 placement
-    xdotool key "$key"
-    placement=$("$X_PROBE" wait-window "$DIALOG_TITLE" "$DIALOG_TIMEOUT_MS") ||
-        fail "after $key: expected a window \"$DIALOG_TITLE\" within $DIALOG_TIMEOUT_MS ms"
-    read -r DIALOG_X DIALOG_Y _ _ <<<"$placement"
-    expect_only_transient "$DIALOG_TITLE" "after $key"
-    "$X_PROBE" wait-focus "$DIALOG_TITLE" "$FOCUS_TIMEOUT_MS" || fail "after $key: expected the dialog to take the keyboard"
-}
-
-# Waits until no dialog of the editor is left and its window has the keyboard back (with no window
-# manager nobody else gives it), then lets the command finish and frames run.
-expect_dialog_closed() {
-    local after=$1
-    "$X_PROBE" wait-transients blockedit 0 "$DIALOG_TIMEOUT_MS" >/dev/null ||
-        fail "$after: expected the editor's dialogs to close within $DIALOG_TIMEOUT_MS ms"
-    "$X_PROBE" wait-focus blockedit "$FOCUS_TIMEOUT_MS" || fail "$after: expected the keyboard back in the editor's window"
-    settle
-}
 
 type_text() {
     xdotool type --delay 12 "$1"
@@ -369,29 +308,35 @@ input_after_a_dialog() {
     expect_same_block "key 5 pressed right after a dialog" 10 5 3 1
 }
 
-# A file one byte short: SDL's message box, stacked for the editor's window; the grid stays. A key
-# pressed while the box shows goes nowhere afterwards: L would open the chooser again.
+# A file one byte short: a message, stacked for the editor's window, wholly on screen and with the
+# keyboard; the grid stays. A key pressed while it shows goes nowhere afterwards: L would open the
+# chooser again. Return closes it, and then keys act again.
 short_file_is_refused() {
+    mkdir -p "$(dirname "$SHORT_FILE")"
     head -c $((LEVEL_FILE_SIZE - 1)) "$LEVEL_FILE" >"$SHORT_FILE"
     snapshot_grid "$SESSION_DIR/the grid before the failed load.ppm"
 
     open_dialog l
     choose_in_open_dialog "$SHORT_FILE"
-    local placement box_x box_y box_width box_height
+    local placement x y width height
     placement=$("$X_PROBE" wait-window "$LOAD_FAILED_TITLE" "$DIALOG_TIMEOUT_MS") ||
-        fail "after L of a $((LEVEL_FILE_SIZE - 1))-byte file: expected a message box \"$LOAD_FAILED_TITLE\""
-    read -r box_x box_y box_width box_height <<<"$placement"
+        fail "after L of a $((LEVEL_FILE_SIZE - 1))-byte file: expected a message \"$LOAD_FAILED_TITLE\""
+    read -r x y width height <<<"$placement"
+    ((x >= 0 && y >= 0 && x + width <= SCREEN_WIDTH && y + height <= SCREEN_HEIGHT)) ||
+        fail "expected the message about a ${#SHORT_FILE}-character path wholly on the ${SCREEN_WIDTH}x$SCREEN_HEIGHT screen, saw it at $x,$y, ${width}x$height"
     expect_only_transient "$LOAD_FAILED_TITLE" "after L of a short file"
+    "$X_PROBE" wait-focus "$LOAD_FAILED_TITLE" "$FOCUS_TIMEOUT_MS" ||
+        fail "after L of a short file: expected the message to take the keyboard"
     press_key l
-    xdotool mousemove "$((box_x + box_width / 2))" "$((box_y + box_height - MESSAGE_BUTTON_ABOVE_BOTTOM))"
-    hold_button 1
-    expect_dialog_closed "after a click on the message box's button"
+    xdotool key Return
+    expect_dialog_closed "after Return in the message"
     ! "$X_PROBE" wait-window "$DIALOG_TITLE" "$LATE_DIALOG_MS" >/dev/null 2>&1 ||
-        fail "expected no dialog after the message box, saw \"$DIALOG_TITLE\": the L pressed while the box showed acted"
+        fail "expected no dialog after the message, saw \"$DIALOG_TITLE\": the L pressed while the message showed acted"
     expect_grid "after the refused load" "$SESSION_DIR/the grid before the failed load.ppm"
 
-    place_at 11 5
-    expect_grid "after placing once the message box is gone" "$SESSION_DIR/the grid before the failed load.ppm" 11,5
+    key_then_place 2 11 5
+    expect_grid "after key 2 and a place once the message is gone" "$SESSION_DIR/the grid before the failed load.ppm" 11,5
+    expect_same_block "key 2 pressed after the message" 11 5 13 0
 }
 
 # A button held into a dialog and let go outside the window, where the editor cannot see the

@@ -13,10 +13,17 @@
 //   x_probe close NAME                     sends NAME the WM_DELETE_WINDOW request a window manager
 //                                          sends for the close box
 //   x_probe key KEYSYM down|up             presses or releases exactly that key through XTEST
+//   x_probe chord KEYSYM...                presses the keys in order and releases them in reverse,
+//                                          all sent at once, so no time passes between the events
+//   x_probe tap-button BUTTON              presses and releases that pointer button, sent at once
+//   x_probe wait-window-manager TIMEOUT_MS waits until a window manager has announced itself on
+//                                          the root window; prints its name
 //
 // The window is looked up by name on every call, so a window that the program replaced is
 // followed. Popups (override-redirect windows: menus, completion lists) are never matched, even
-// when they carry the program's name. Exit status 0 on success, 1 with a message on stderr otherwise.
+// when they carry the program's name. Under a window manager a name is looked up on the programs'
+// own windows inside its frames, and positions are those of the programs' windows, not the frames.
+// Exit status 0 on success, 1 with a message on stderr otherwise.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -51,22 +58,70 @@ std::optional<std::string> windowName(Display* display, Window window) {
     return name;
 }
 
-// The viewable top-level windows that are not popups, topmost first.
-std::vector<Placement> viewableWindows(Display* display) {
-    Window root = DefaultRootWindow(display);
-    Window unusedParent;
+std::vector<Window> childrenOf(Display* display, Window window) {
+    Window unusedRoot, unusedParent;
     Window* children = nullptr;
     unsigned count = 0;
-    std::vector<Placement> windows;
-    if (XQueryTree(display, root, &root, &unusedParent, &children, &count) == 0) return windows;
-    for (unsigned i = count; i-- > 0;) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
-            attributes.override_redirect == False) {
-            windows.push_back({children[i], attributes.x, attributes.y, attributes.width, attributes.height});
-        }
+    std::vector<Window> list;
+    if (XQueryTree(display, window, &unusedRoot, &unusedParent, &children, &count) != 0 && children != nullptr) {
+        list.assign(children, children + count);
     }
     if (children != nullptr) XFree(children);
+    return list;
+}
+
+using PropertyItems = std::function<void(int format, unsigned long count, const unsigned char* items)>;
+
+// Hands USE the items of WINDOW's property PROPERTY (at most MAX_LONGS 32-bit units of them) when
+// it is set with type TYPE, where AnyPropertyType matches any; false when it is not set so.
+bool readProperty(Display* display, Window window, Atom property, Atom type, long maxLongs, const PropertyItems& use) {
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, unusedBytesAfter = 0;
+    unsigned char* items = nullptr;
+    const bool found = XGetWindowProperty(display, window, property, 0, maxLongs, False, type, &actualType, &format,
+                                          &count, &unusedBytesAfter, &items) == Success &&
+                       actualType != None && (type == AnyPropertyType || actualType == type);
+    if (found) use(format, count, items);
+    if (items != nullptr) XFree(items);
+    return found;
+}
+
+// The program's window for a child of the root: a window manager marks the windows it manages
+// with WM_STATE and reparents them into frames of its own; without one the child is the window.
+Window clientWindow(Display* display, Window topLevel) {
+    const Atom wmState = XInternAtom(display, "WM_STATE", True);
+    if (wmState == None) return topLevel;
+    std::vector<Window> breadthFirst{topLevel};
+    for (std::size_t next = 0; next < breadthFirst.size(); ++next) {
+        const Window window = breadthFirst[next];
+        if (readProperty(display, window, wmState, AnyPropertyType, 0, [](int, unsigned long, const unsigned char*) {}))
+            return window;
+        const std::vector<Window> children = childrenOf(display, window);
+        breadthFirst.insert(breadthFirst.end(), children.begin(), children.end());
+    }
+    return topLevel;
+}
+
+// The viewable top-level windows that are not popups, topmost first, each at its place on screen.
+std::vector<Placement> viewableWindows(Display* display) {
+    const Window root = DefaultRootWindow(display);
+    std::vector<Window> topLevels = childrenOf(display, root);
+    std::vector<Placement> windows;
+    for (auto topLevel = topLevels.rbegin(); topLevel != topLevels.rend(); ++topLevel) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, *topLevel, &attributes) == 0 || attributes.map_state != IsViewable ||
+            attributes.override_redirect != False) {
+            continue;
+        }
+        const Window client = clientWindow(display, *topLevel);
+        int x = 0, y = 0;
+        Window unusedChild;
+        if (XGetWindowAttributes(display, client, &attributes) != 0 && attributes.map_state == IsViewable &&
+            XTranslateCoordinates(display, client, root, 0, 0, &x, &y, &unusedChild) != 0) {
+            windows.push_back({client, x, y, attributes.width, attributes.height});
+        }
+    }
     return windows;
 }
 
@@ -144,7 +199,7 @@ int waitTransients(Display* display, const char* name, long expectedCount, long 
     return 0;
 }
 
-// The top-level window holding the keyboard focus, or None when the focus is on the root or nowhere.
+// The program's window holding the keyboard focus, or None when the focus is on the root or nowhere.
 Window focusedTopLevel(Display* display) {
     Window window = None;
     int unusedRevert = 0;
@@ -156,7 +211,7 @@ Window focusedTopLevel(Display* display) {
         unsigned count = 0;
         if (XQueryTree(display, window, &unusedRoot, &parent, &children, &count) == 0) return None;
         if (children != nullptr) XFree(children);
-        if (parent == root) return window;
+        if (parent == root) return clientWindow(display, window);
         window = parent;
     }
     return None;
@@ -264,9 +319,14 @@ int requestClose(Display* display, const char* name) {
     return 0;
 }
 
-int sendKey(Display* display, const char* keysymName, const char* direction) {
+// 0 when the keyboard has no key for the keysym.
+KeyCode keycodeFor(Display* display, const char* keysymName) {
     const KeySym keysym = XStringToKeysym(keysymName);
-    const KeyCode keycode = keysym == NoSymbol ? 0 : XKeysymToKeycode(display, keysym);
+    return keysym == NoSymbol ? 0 : XKeysymToKeycode(display, keysym);
+}
+
+int sendKey(Display* display, const char* keysymName, const char* direction) {
+    const KeyCode keycode = keycodeFor(display, keysymName);
     const bool down = std::strcmp(direction, "down") == 0;
     if (keycode == 0 || (!down && std::strcmp(direction, "up") != 0)) {
         std::fprintf(stderr, "x_probe: cannot send key \"%s\" %s\n", keysymName, direction);
@@ -274,6 +334,69 @@ int sendKey(Display* display, const char* keysymName, const char* direction) {
     }
     XTestFakeKeyEvent(display, keycode, down ? True : False, CurrentTime);
     XSync(display, False);
+    return 0;
+}
+
+// One XSync for all the events: the server receives them in one go and queues them back to back.
+int sendChord(Display* display, const std::vector<std::string>& keysymNames) {
+    std::vector<KeyCode> keycodes;
+    for (const std::string& name : keysymNames) {
+        const KeyCode keycode = keycodeFor(display, name.c_str());
+        if (keycode == 0) {
+            std::fprintf(stderr, "x_probe: no key for \"%s\"\n", name.c_str());
+            return 1;
+        }
+        keycodes.push_back(keycode);
+    }
+    for (const KeyCode keycode : keycodes) XTestFakeKeyEvent(display, keycode, True, CurrentTime);
+    for (auto keycode = keycodes.rbegin(); keycode != keycodes.rend(); ++keycode)
+        XTestFakeKeyEvent(display, *keycode, False, CurrentTime);
+    XSync(display, False);
+    return 0;
+}
+
+int tapButton(Display* display, const char* buttonText) {
+    char* end = nullptr;
+    const long button = std::strtol(buttonText, &end, 10);
+    if (*end != '\0' || button < 1 || button > 255) {
+        std::fprintf(stderr, "x_probe: \"%s\" is not a pointer button 1-255\n", buttonText);
+        return 1;
+    }
+    XTestFakeButtonEvent(display, static_cast<unsigned>(button), True, CurrentTime);
+    XTestFakeButtonEvent(display, static_cast<unsigned>(button), False, CurrentTime);
+    XSync(display, False);
+    return 0;
+}
+
+// WINDOW's property PROPERTY when it names one window, or None.
+Window windowProperty(Display* display, Window window, const char* property) {
+    Window value = None;
+    readProperty(display, window, XInternAtom(display, property, False), XA_WINDOW, 1,
+                 [&](int format, unsigned long count, const unsigned char* items) {
+                     if (format == 32 && count == 1) value = *reinterpret_cast<const unsigned long*>(items);
+                 });
+    return value;
+}
+
+// A window manager that follows the EWMH names a window of its own on the root, which names
+// itself back; it sets both once it has taken over the root's window management.
+int waitWindowManager(Display* display, long timeoutMs) {
+    Window check = None;
+    const bool announced = waitUntil(timeoutMs, [&] {
+        check = windowProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK");
+        return check != None && windowProperty(display, check, "_NET_SUPPORTING_WM_CHECK") == check;
+    });
+    if (!announced) {
+        std::fprintf(stderr, "x_probe: no window manager announced itself within %ld ms\n", timeoutMs);
+        return 1;
+    }
+    std::string name;
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    readProperty(display, check, XInternAtom(display, "_NET_WM_NAME", False), utf8, 64,
+                 [&](int format, unsigned long count, const unsigned char* items) {
+                     if (format == 8) name.assign(reinterpret_cast<const char*>(items), count);
+                 });
+    std::printf("%s\n", name.c_str());
     return 0;
 }
 
@@ -291,7 +414,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: x_probe wait-window NAME TIMEOUT_MS | wait-transients NAME COUNT TIMEOUT_MS | "
                  "wait-focus NAME TIMEOUT_MS | pixels NAME X,Y... | save-image NAME FILE [X,Y,W,H] | "
-                 "close NAME | key KEYSYM down|up\n");
+                 "close NAME | key KEYSYM down|up | chord KEYSYM... | tap-button BUTTON | "
+                 "wait-window-manager TIMEOUT_MS\n");
     return 1;
 }
 
@@ -321,6 +445,12 @@ int main(int argc, char** argv) {
         status = requestClose(display, argv[2]);
     } else if (command == "key" && argc == 4) {
         status = sendKey(display, argv[2], argv[3]);
+    } else if (command == "chord" && argc >= 3) {
+        status = sendChord(display, std::vector<std::string>(argv + 2, argv + argc));
+    } else if (command == "tap-button" && argc == 3) {
+        status = tapButton(display, argv[2]);
+    } else if (command == "wait-window-manager" && argc == 3) {
+        status = waitWindowManager(display, std::strtol(argv[2], nullptr, 10));
     } else {
         status = usage();
     }

@@ -1,15 +1,24 @@
-# Helpers for driving the real editor in a private Xvfb server; sourced by the window test and
+# shellcheck shell=bash
+# Helpers for driving the real editor in a private Xvfb server; sourced by the window tests and
 # the screenshot tool. The caller sets EDITOR_BINARY and X_PROBE and runs with set -euo pipefail.
 #
 # Units: cells are grid columns 0-13 and rows 0-9 (48 window pixels each); "image pixels" are
 # pixels of a block's image, each shown as 2x2 window pixels from its cell's top-left corner.
 
 readonly CELL_PIXELS=48
+readonly SCREEN_WIDTH=1280 SCREEN_HEIGHT=1024  # the chooser opens about 1096x822
 readonly SETTLE_SECONDS=0.1     # input reaches the editor in ~10 ms; 6 frames to act on it and show it
 readonly BUTTON_HOLD_SECONDS=0.08  # a button must be down when a frame polls it
+readonly DIALOG_TITLE="Select level:"
+# No level ever has a block here: the preview waits on this cell while the screen is read.
+readonly PARKING_COL=13 PARKING_ROW=9
+# Not read-only, so that a session under valgrind can wait longer.
+DIALOG_TIMEOUT_MS=5000          # the first chooser takes ~400 ms to appear, later ones ~100 ms
+FOCUS_TIMEOUT_MS=2000
 
 SESSION_DIR=$(mktemp -d /tmp/blockedit-e2e.XXXXXX)
 XVFB_PID=""
+WINDOW_MANAGER_PID=""
 EDITOR_PID=""
 
 fail() {
@@ -30,6 +39,7 @@ stop_process() {
 
 end_session() {
     if [[ -n "$EDITOR_PID" ]]; then stop_process "$EDITOR_PID"; fi
+    if [[ -n "$WINDOW_MANAGER_PID" ]]; then stop_process "$WINDOW_MANAGER_PID"; fi
     if [[ -n "$XVFB_PID" ]]; then stop_process "$XVFB_PID"; fi
     rm -rf "$SESSION_DIR"
 }
@@ -47,12 +57,13 @@ display_number_is_free() {
 
 # Starts Xvfb on the first display number from 50 on that nobody holds and exports DISPLAY. The
 # server is ready when its lock file names our process and it answers; a server that lost the
-# number to another one started at the same moment exits, and the next number is tried.
+# number to another one started at the same moment exits, and the next number is tried. It has
+# only its built-in fonts, so nothing passes because X core fonts happen to be installed here.
 start_private_xvfb() {
     local number deadline
     for number in $(seq 50 199); do
         display_number_is_free "$number" || continue
-        Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >"$SESSION_DIR/xvfb.log" 2>&1 &
+        Xvfb ":$number" -fp built-ins -screen 0 "${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24" -nolisten tcp >"$SESSION_DIR/xvfb.log" 2>&1 &
         XVFB_PID=$!
         deadline=$(($(now_ms) + 10000))
         while kill -0 "$XVFB_PID" 2>/dev/null; do
@@ -68,6 +79,18 @@ start_private_xvfb() {
         XVFB_PID=""
     done
     fail "expected a free X display number in 50-199, found none"
+}
+
+# Starts openbox with Debian's settings for it, none of the caller's, and waits until it manages
+# the screen: it frames, places and focuses the windows mapped from then on. Sets WINDOW_MANAGER.
+start_window_manager() {
+    mkdir -p "$SESSION_DIR/home"
+    HOME="$SESSION_DIR/home" XDG_CONFIG_HOME="$SESSION_DIR/home/.config" \
+        openbox --sm-disable >"$SESSION_DIR/window-manager.log" 2>&1 &
+    WINDOW_MANAGER_PID=$!
+    # shellcheck disable=SC2034  # read by the callers
+    WINDOW_MANAGER=$("$X_PROBE" wait-window-manager 5000) ||
+        fail "expected openbox to manage the screen within 5 s; its output: $(cat "$SESSION_DIR/window-manager.log")"
 }
 
 # Starts the editor as a user would, with a throw-away HOME, and waits until its frame loop runs:
@@ -113,6 +136,9 @@ hold_button() {
     xdotool mouseup "$1"
 }
 
+# Press and release reach the server back to back, and so the editor within one frame.
+tap_button() { "$X_PROBE" tap-button "$1"; }
+
 place_at() { point_at_cell "$1" "$2"; hold_button 1; }
 remove_at() { point_at_cell "$1" "$2"; hold_button 3; }
 
@@ -147,4 +173,83 @@ colour_close() {
         difference=$((((seen >> shift) & 255) - ((expected >> shift) & 255)))
         ((difference >= -8 && difference <= 8)) || return 1
     done
+}
+
+# --- the grid as an image ----------------------------------------------------------------------
+
+# The window's pixels, with the preview parked on its cell. The selected kind must be one cell in
+# size, so that its preview covers no other cell.
+snapshot_grid() {
+    point_at_cell "$PARKING_COL" "$PARKING_ROW"
+    settle
+    "$X_PROBE" save-image blockedit "$1" || fail "could not read the window's pixels"
+}
+
+# "COL,ROW" of every cell but the parking cell where two window images differ, sorted.
+differing_cells() {
+    local header_bytes
+    header_bytes=$(head -n 3 "$1" | wc -c)
+    { cmp -l "$1" "$2" || true; } | awk -v header="$header_bytes" -v width=$((14 * CELL_PIXELS)) \
+        -v cell="$CELL_PIXELS" -v parking="$PARKING_COL,$PARKING_ROW" '
+        {
+            pixel = int(($1 - 1 - header) / 3)
+            key = int((pixel % width) / cell) "," int(int(pixel / width) / cell)
+            if (key != parking && !(key in seen)) { seen[key] = 1; print key }
+        }' | sort
+}
+
+# " (N cells in columns A-B, rows C-D)" for the lines "COL,ROW" read, nothing for none.
+cell_span() {
+    awk -F, 'NR == 1 { left = right = $1; top = bottom = $2 }
+        NF == 2 {
+            if ($1 < left) left = $1; if ($1 > right) right = $1
+            if ($2 < top) top = $2; if ($2 > bottom) bottom = $2
+            cells++
+        }
+        END { if (cells) printf " (%d cells in columns %d-%d, rows %d-%d)", cells, left, right, top, bottom }'
+}
+
+# The grid on screen equals the image REFERENCE in every cell but exactly the cells "COL,ROW" given.
+expect_grid() {
+    local what=$1 reference=$2 expected seen cell
+    shift 2
+    snapshot_grid "$SESSION_DIR/now.ppm"
+    expected=$(for cell in "$@"; do echo "$cell"; done | sort)
+    seen=$(differing_cells "$reference" "$SESSION_DIR/now.ppm")
+    [[ "$seen" == "$expected" ]] ||
+        fail "$what: expected the grid to differ from $(basename "$reference" .ppm) in the cells [${expected//$'\n'/ }], saw differences in [${seen//$'\n'/ }]$(cell_span <<<"$seen")"
+}
+
+# --- dialogs -----------------------------------------------------------------------------------
+
+# The window named TITLE, and no other, stands above the editor's window (transient for it).
+expect_only_transient() {
+    local title=$1 after=$2 transients
+    transients=$("$X_PROBE" wait-transients blockedit 1 1000) ||
+        fail "$after: expected \"$title\" to be transient for the editor's window"
+    [[ "$transients" == "$title" ]] ||
+        fail "$after: expected \"$title\" as the only window transient for the editor, saw \"$transients\""
+}
+
+# Presses KEY and waits until the chooser is up, stacked for the editor's window, with the keyboard.
+# Sets DIALOG_X, DIALOG_Y, DIALOG_WIDTH and DIALOG_HEIGHT (screen pixels of its window).
+open_dialog() {
+    local key=$1 placement
+    xdotool key "$key"
+    placement=$("$X_PROBE" wait-window "$DIALOG_TITLE" "$DIALOG_TIMEOUT_MS") ||
+        fail "after $key: expected a window \"$DIALOG_TITLE\" within $DIALOG_TIMEOUT_MS ms"
+    # shellcheck disable=SC2034  # read by the callers
+    read -r DIALOG_X DIALOG_Y DIALOG_WIDTH DIALOG_HEIGHT <<<"$placement"
+    expect_only_transient "$DIALOG_TITLE" "after $key"
+    "$X_PROBE" wait-focus "$DIALOG_TITLE" "$FOCUS_TIMEOUT_MS" || fail "after $key: expected the dialog to take the keyboard"
+}
+
+# Waits until no dialog of the editor is left and its window has the keyboard back (with no window
+# manager nobody else gives it back), then lets the command finish and frames run.
+expect_dialog_closed() {
+    local after=$1
+    "$X_PROBE" wait-transients blockedit 0 "$DIALOG_TIMEOUT_MS" >/dev/null ||
+        fail "$after: expected the editor's dialogs to close within $DIALOG_TIMEOUT_MS ms"
+    "$X_PROBE" wait-focus blockedit "$FOCUS_TIMEOUT_MS" || fail "$after: expected the keyboard back in the editor's window"
+    settle
 }
