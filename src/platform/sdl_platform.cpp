@@ -322,6 +322,11 @@ unsigned long SdlPlatform::x11WindowId() const {
 }
 
 void SdlPlatform::answerWindowEvents() {
+    // A button held into the dialog keeps SDL's pointer grab, which brings its release here.
+    // Handling events before that release would let SDL drop the grab on losing the focus: the
+    // release would go to the dialog, and SDL, still seeing the button held, would ignore its
+    // next press.
+    if (SDL_GetMouseState(nullptr, nullptr) != 0 && SDL_GetGlobalMouseState(nullptr, nullptr) != 0) return;
     handlePendingEvents();
     // The window surface still holds the last frame: an uncovered part shows it again at once.
     showWindowSurface();

@@ -137,7 +137,8 @@ hold_button() {
 }
 
 # Press and release reach the server back to back, and so the editor within one frame.
-tap_button() { "$X_PROBE" tap-button "$1"; }
+# A tap acts where the pointer is when a frame reads it: moving on before that would move the tap.
+tap_button() { "$X_PROBE" tap-button "$1"; settle; }
 
 place_at() { point_at_cell "$1" "$2"; hold_button 1; }
 remove_at() { point_at_cell "$1" "$2"; hold_button 3; }
