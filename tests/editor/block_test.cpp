@@ -14,9 +14,9 @@
 namespace blockedit::editor {
 namespace {
 
-using testing::place;
-using testing::placed;
-using testing::Placed;
+using test_support::place;
+using test_support::placed;
+using test_support::Placed;
 
 class BlockTest : public ::testing::Test {
 protected:
@@ -30,7 +30,7 @@ protected:
         throw std::runtime_error("no kind with code " + std::to_string(code));
     }
 
-    testing::FakePlatform platform;
+    test_support::FakePlatform platform;
     EditorState state;
 };
 

@@ -16,7 +16,7 @@ namespace blockedit::editor {
 namespace {
 
 using platform::leftButton;
-using testing::placed;
+using test_support::placed;
 using platform::rightButton;
 
 constexpr int keyW = 87, keyQ = 81, keyF4 = 115, keyLeftCtrl = 162, keyRightCtrl = 163;
@@ -33,9 +33,9 @@ protected:
     int selected() const { return state.currentDescriptor->id; }
     void select(int position) { state.currentDescriptor = TBlockDescriptor::descriptorList[position]; }
     // The preview is the last thing a frame draws.
-    const testing::RecordedDraw& preview() const { return platform.presentedDraws.back(); }
+    const test_support::RecordedDraw& preview() const { return platform.presentedDraws.back(); }
     int drawsShown() const { return static_cast<int>(platform.presentedDraws.size()); }
-    testing::FakePlatform platform;
+    test_support::FakePlatform platform;
     EditorState state;
 };
 
@@ -49,7 +49,7 @@ TEST_F(FrameTest, StartUpOpensTheWindowAndSelectsTheWallBlock) {
 }
 
 TEST_F(FrameTest, StartUpLoadsEveryImageBeforeTheWindowOpens) {
-    testing::FakePlatform fresh;
+    test_support::FakePlatform fresh;
     EditorState freshState;
     ASSERT_TRUE(startUp(fresh, freshState));
     const auto open = std::find(fresh.calls.begin(), fresh.calls.end(), "openWindow");
@@ -58,7 +58,7 @@ TEST_F(FrameTest, StartUpLoadsEveryImageBeforeTheWindowOpens) {
 }
 
 TEST_F(FrameTest, StartUpReportsAWindowThatCannotBeOpened) {
-    testing::FakePlatform noWindow;
+    test_support::FakePlatform noWindow;
     noWindow.failOpenWindow = true;
     EditorState noWindowState;
     EXPECT_FALSE(startUp(noWindow, noWindowState));
@@ -165,7 +165,7 @@ TEST_F(FrameTest, TurningTheWheelStopsPaintingButANumberKeyDoesNot) {
     platform.movePointer(0, 0);
     platform.pressButton(leftButton);
     ASSERT_TRUE(frame());
-    EXPECT_EQ(placed(), (std::vector<testing::Placed>{{10, 0, 0}}));
+    EXPECT_EQ(placed(), (std::vector<test_support::Placed>{{10, 0, 0}}));
 
     platform.turnWheel(1);
     platform.movePointer(48, 0);
@@ -180,7 +180,7 @@ TEST_F(FrameTest, TurningTheWheelStopsPaintingButANumberKeyDoesNot) {
     ASSERT_TRUE(frame());
     platform.movePointer(144, 0);
     ASSERT_TRUE(frame());
-    EXPECT_EQ(placed(), (std::vector<testing::Placed>{{10, 0, 0}, {100, 2, 0}, {100, 3, 0}}));
+    EXPECT_EQ(placed(), (std::vector<test_support::Placed>{{10, 0, 0}, {100, 2, 0}, {100, 3, 0}}));
 }
 
 TEST_F(FrameTest, BothButtonsPlaceThenRemoveLeavingTheAreaEmpty) {
@@ -201,7 +201,7 @@ TEST_F(FrameTest, ABlockPlacedInAFrameIsFirstDrawnInTheNext) {
     platform.releaseButton(leftButton);
     ASSERT_TRUE(frame());
     ASSERT_EQ(drawsShown(), 2);
-    const testing::RecordedDraw& block = platform.presentedDraws.front();
+    const test_support::RecordedDraw& block = platform.presentedDraws.front();
     EXPECT_EQ(block.fileName, "block.png");
     EXPECT_EQ(block.x, 5 * 24.0f);
     EXPECT_EQ(block.y, 2 * 24.0f);
@@ -281,7 +281,7 @@ TEST_F(FrameTest, CtrlWithF4EndsTheProgramInEitherOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::FakePlatform fresh;
+        test_support::FakePlatform fresh;
         EditorState freshState;
         ASSERT_TRUE(startUp(fresh, freshState));
         fresh.pressKey(c.pressOrder[0]);
@@ -306,7 +306,7 @@ TEST_F(FrameTest, F4OrCtrlAloneDoesNotEnd) {
 TEST_F(FrameTest, AnInstantCtrlF4ChordEndsButAnF4TapLongBeforeCtrlDoesNot) {
     for (int ctrl : {keyLeftCtrl, keyRightCtrl}) {
         SCOPED_TRACE(ctrl);
-        testing::FakePlatform fresh;
+        test_support::FakePlatform fresh;
         EditorState freshState;
         ASSERT_TRUE(startUp(fresh, freshState));
         fresh.pressKey(ctrl);
@@ -328,7 +328,7 @@ TEST_F(FrameTest, AClickWithinOneFramePlacesOrRemovesOnceAndAHoldStopsAtItsRelea
     platform.pressButton(leftButton);
     platform.releaseButton(leftButton);
     ASSERT_TRUE(frame());
-    EXPECT_EQ(placed(), (std::vector<testing::Placed>{{50, 2, 3}}));
+    EXPECT_EQ(placed(), (std::vector<test_support::Placed>{{50, 2, 3}}));
 
     platform.movePointer(4 * 48, 3 * 48);
     ASSERT_TRUE(frame());
@@ -345,7 +345,7 @@ TEST_F(FrameTest, AClickWithinOneFramePlacesOrRemovesOnceAndAHoldStopsAtItsRelea
     platform.releaseButton(leftButton);
     platform.movePointer(5 * 48, 3 * 48);
     ASSERT_TRUE(frame());
-    EXPECT_EQ(placed(), (std::vector<testing::Placed>{{50, 2, 3}}));  // nothing at the release point
+    EXPECT_EQ(placed(), (std::vector<test_support::Placed>{{50, 2, 3}}));  // nothing at the release point
 }
 
 TEST_F(FrameTest, AClickInTheFrameOfAKindChangeIsForgottenWithTheMouseState) {

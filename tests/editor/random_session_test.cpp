@@ -49,7 +49,7 @@ std::string imageOfCode(int code) {
 
 // The fake platform, also noting what the level commands did inside a frame, and answering each
 // dialog with what the session chose for that kind of dialog.
-class SessionPlatform : public testing::FakePlatform {
+class SessionPlatform : public test_support::FakePlatform {
 public:
     std::optional<platform::FileChoice> openAnswer, saveAnswer;  // none: the dialog is cancelled
     std::vector<PlacedBlock> loadedBlocks;  // what the latest completed load put on the grid
@@ -182,7 +182,7 @@ protected:
     // that loads put down many blocks, some past the grid's edges and overlapping in the file.
     std::string writeRandomLevel() {
         const int length = chance(0.75) ? 564 : chance(0.5) ? uniform(0, 563) : uniform(565, 700);
-        testing::Bytes bytes(static_cast<std::size_t>(length));
+        test_support::Bytes bytes(static_cast<std::size_t>(length));
         for (std::size_t offset = 0; offset < bytes.size(); ++offset) {
             const bool code = offset >= 4 && offset % 4 == 0;
             if (code && chance(0.4)) {
@@ -193,7 +193,7 @@ protected:
                 bytes[offset] = static_cast<std::uint8_t>(uniform(0, 255));
             }
         }
-        testing::writeFile(pathOf("random level"), bytes);
+        test_support::writeFile(pathOf("random level"), bytes);
         return pathOf("random level");
     }
     platform::FileChoice openChoice() {
@@ -286,7 +286,7 @@ protected:
                      [&](const PlacedBlock& b) { return std::find(drawn.begin(), drawn.end(), b) == drawn.end(); });
         ASSERT_LE(placedByMouse.size(), 1u);
         if (!placedByMouse.empty()) {
-            const testing::RecordedDraw& preview = platform.presentedDraws.back();
+            const test_support::RecordedDraw& preview = platform.presentedDraws.back();
             const TBlockDescriptor& kind = *state.currentDescriptor;
             EXPECT_EQ(placedByMouse[0], (PlacedBlock{kind.savefileId, static_cast<int>(preview.x) / cellPixels,
                                                      static_cast<int>(preview.y) / cellPixels, kind.width,
@@ -305,7 +305,7 @@ protected:
         // The frame order leaves one draw between the two alphas: the preview, drawn last.
         ASSERT_EQ(platform.presentedDraws.size(), drawn.size() + 1);
         for (std::size_t i = 0; i < drawn.size(); ++i) {
-            const testing::RecordedDraw& draw = platform.presentedDraws[i];
+            const test_support::RecordedDraw& draw = platform.presentedDraws[i];
             EXPECT_EQ(draw.fileName, imageOfCode(drawn[i].code)) << "block " << i;
             EXPECT_EQ(draw.x, static_cast<float>(drawn[i].x * cellPixels)) << "block " << i;
             EXPECT_EQ(draw.y, static_cast<float>(drawn[i].y * cellPixels)) << "block " << i;
@@ -313,7 +313,7 @@ protected:
         }
 
         const TBlockDescriptor& kind = *state.currentDescriptor;
-        const testing::RecordedDraw& preview = platform.presentedDraws.back();
+        const test_support::RecordedDraw& preview = platform.presentedDraws.back();
         EXPECT_EQ(preview.fileName, catalogue[kind.id].imageFileName);
         EXPECT_GE(preview.alpha, 89);
         EXPECT_LE(preview.alpha, 165);
@@ -346,7 +346,7 @@ protected:
         }
     }
 
-    testing::TempFolder folder;
+    test_support::TempFolder folder;
     SessionPlatform platform;
     EditorState state;
     std::mt19937 random;

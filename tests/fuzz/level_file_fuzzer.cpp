@@ -27,7 +27,7 @@ namespace {
 
 using blockedit::editor::TBlock;
 using blockedit::editor::TBlockDescriptor;
-using blockedit::testing::Bytes;
+using blockedit::test_support::Bytes;
 
 constexpr std::size_t levelFileSize = 564;
 constexpr int columns = 14;
@@ -136,8 +136,8 @@ void fillGrid() {
 }
 
 struct Session {
-    blockedit::testing::TempFolder folder;
-    blockedit::testing::FakePlatform platform;
+    blockedit::test_support::TempFolder folder;
+    blockedit::test_support::FakePlatform platform;
     blockedit::editor::EditorState state;
 
     std::string pathOf(const char* name) const { return (folder.path() / name).string(); }
@@ -184,11 +184,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 0 && (data[0] & 1) != 0) fillGrid();
     const Grid before = currentGrid();
 
-    blockedit::testing::writeFile(levelPath, input);
+    blockedit::test_support::writeFile(levelPath, input);
     session().run(blockedit::levelfile::loadLevel, levelPath);
     const Grid loaded = currentGrid();
     requireGridRules(loaded);
-    require(blockedit::testing::readWholeFile(levelPath) == input, "a load leaves the file as it was");
+    require(blockedit::test_support::readWholeFile(levelPath) == input, "a load leaves the file as it was");
 
     const auto& messages = session().platform.shownMessages;
     if (size < levelFileSize) {
@@ -202,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     session().run(blockedit::levelfile::saveLevel, resavedPath);
     require(messages.empty(), "saving into a writable folder succeeds");
-    const Bytes saved = blockedit::testing::readWholeFile(resavedPath);
+    const Bytes saved = blockedit::test_support::readWholeFile(resavedPath);
     require(saved.size() == levelFileSize, "a saved level is 564 bytes long");
     session().run(blockedit::levelfile::loadLevel, resavedPath);
     require(currentGrid() == loaded, "saving and loading again gives the same grid");

@@ -29,10 +29,10 @@ namespace {
 namespace fs = std::filesystem;
 using editor::TBlock;
 using editor::TBlockDescriptor;
-using testing::Bytes;
-using testing::place;
-using testing::placed;
-using testing::Placed;
+using test_support::Bytes;
+using test_support::place;
+using test_support::placed;
+using test_support::Placed;
 
 constexpr unsigned hangLimitSeconds = 10;
 
@@ -58,7 +58,7 @@ const std::string nameNotUtf8 = "caf\xE9 \xFF\xFE.lvl";
 std::string storedLevelAt(const fs::path& path, std::size_t size = levelFileSize) {
     Bytes bytes = levelBytes(storedCells);
     bytes.resize(size, 0xEE);
-    testing::writeFile(path, bytes);
+    test_support::writeFile(path, bytes);
     return path.string();
 }
 
@@ -100,12 +100,12 @@ protected:
 
     std::vector<std::string> messageTexts() const {
         std::vector<std::string> texts;
-        for (const testing::ShownMessage& message : platform.shownMessages) texts.push_back(message.text);
+        for (const test_support::ShownMessage& message : platform.shownMessages) texts.push_back(message.text);
         return texts;
     }
 
-    testing::TempFolder folder;
-    testing::FakePlatform platform;
+    test_support::TempFolder folder;
+    test_support::FakePlatform platform;
     editor::EditorState state;
 };
 
@@ -206,7 +206,7 @@ TEST_F(SavingUnderOddNames, TheFileAppearsUnderExactlyTheNamesBytes) {
             names.push_back(entry.path().filename().string());
         }
         EXPECT_EQ(names, std::vector<std::string>{name});
-        EXPECT_EQ(testing::readWholeFile(folder.path() / name), levelBytes(gridBefore));
+        EXPECT_EQ(test_support::readWholeFile(folder.path() / name), levelBytes(gridBefore));
         EXPECT_EQ(messageTexts(), std::vector<std::string>{});
         fs::remove(folder.path() / name);
     }

@@ -22,10 +22,10 @@ namespace {
 namespace fs = std::filesystem;
 using editor::TBlock;
 using editor::TBlockDescriptor;
-using testing::Bytes;
-using testing::place;
-using testing::placed;
-using testing::Placed;
+using test_support::Bytes;
+using test_support::place;
+using test_support::placed;
+using test_support::Placed;
 
 constexpr int keyL = 76, keyS = 83;
 
@@ -52,16 +52,16 @@ protected:
     Bytes saveToFile(const std::string& name) {
         answerDialog(pathOf(name));
         saveLevel(platform);
-        return testing::readWholeFile(pathOf(name));
+        return test_support::readWholeFile(pathOf(name));
     }
     void loadFile(const std::string& name, const Bytes& contents) {
-        testing::writeFile(pathOf(name), contents);
+        test_support::writeFile(pathOf(name), contents);
         answerDialog(pathOf(name));
         loadLevel(platform);
     }
 
-    testing::TempFolder folder;
-    testing::FakePlatform platform;
+    test_support::TempFolder folder;
+    test_support::FakePlatform platform;
     editor::EditorState state;
 };
 
@@ -77,7 +77,7 @@ TEST_F(LevelCommandsTest, BothDialogsAreTitledAndOfferEveryFileFromTheSystemsFol
     saveLevel(platform);
     loadLevel(platform);
     ASSERT_EQ(platform.shownDialogs.size(), 2u);
-    for (const testing::ShownDialog& dialog : platform.shownDialogs) {
+    for (const test_support::ShownDialog& dialog : platform.shownDialogs) {
         EXPECT_EQ(dialog.title, "Select level:");
         EXPECT_EQ(dialog.extensions, "");
         EXPECT_EQ(dialog.initialPath, "");
@@ -91,7 +91,7 @@ TEST_F(LevelCommandsTest, ARoundTripGivesTheSameBlocksInRowMajorOrder) {
     place(blocks);
     saveToFile("level");
     TBlock::blockList.clear();
-    loadFile("level", testing::readWholeFile(pathOf("level")));
+    loadFile("level", test_support::readWholeFile(pathOf("level")));
     EXPECT_EQ(placed(), (std::vector<Placed>{{54, 0, 0}, {200, 12, 0}, {79, 13, 0}, {69, 0, 3}, {59, 5, 6}, {10, 13, 9}}));
 }
 
@@ -136,7 +136,7 @@ TEST_F(LevelCommandsTest, TheHeaderPaddingAndTrailingBytesMakeNoDifference) {
 }
 
 TEST_F(LevelCommandsTest, SavingOverALongerFileLeavesExactlyTheLevel) {
-    testing::writeFile(pathOf("long"), Bytes(4096, 0x77));
+    test_support::writeFile(pathOf("long"), Bytes(4096, 0x77));
     place({{10, 1, 1}});
     EXPECT_EQ(saveToFile("long"), levelWith({{10, 1, 1}}));
 }
@@ -172,9 +172,9 @@ TEST_F(LevelCommandsTest, AFileThatCannotBeLoadedLeavesTheGridAndSaysWhy) {
          "it is a folder"},
         {"named pipe", [](const fs::path& f) { ::mkfifo((f / "pipe").c_str(), 0644); return (f / "pipe").string(); },
          "named pipe"},
-        {"empty file", [](const fs::path& f) { testing::writeFile(f / "empty", {}); return (f / "empty").string(); },
+        {"empty file", [](const fs::path& f) { test_support::writeFile(f / "empty", {}); return (f / "empty").string(); },
          "the file is empty"},
-        {"563 bytes", [](const fs::path& f) { testing::writeFile(f / "short", Bytes(563, 10)); return (f / "short").string(); },
+        {"563 bytes", [](const fs::path& f) { test_support::writeFile(f / "short", Bytes(563, 10)); return (f / "short").string(); },
          "563"},
     };
     for (const auto& c : cases) {
@@ -235,13 +235,13 @@ TEST_F(LevelCommandsTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFileAndSaysWh
     place({{59, 3, 3}});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::writeFile(pathOf("good"), good);
+        test_support::writeFile(pathOf("good"), good);
         platform.systemCalls = platform::realSystemCalls();
         c.inject(platform.systemCalls);
         platform.shownMessages.clear();
         answerDialog(pathOf("good"));
         saveLevel(platform);
-        EXPECT_EQ(testing::readWholeFile(pathOf("good")), good);
+        EXPECT_EQ(test_support::readWholeFile(pathOf("good")), good);
         EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 1);
         EXPECT_EQ(placed(), (std::vector<Placed>{{59, 3, 3}}));
         ASSERT_EQ(platform.shownMessages.size(), 1u);
@@ -254,20 +254,20 @@ TEST_F(LevelCommandsTest, SavingOnAFullDiskOrAReadOnlyFolderLeavesTheOldFile) {
     for (const bool readOnly : {false, true}) {
         SCOPED_TRACE(readOnly ? "read-only" : "full");
         const fs::path mountPoint = folder.path() / (readOnly ? "readonly" : "full");
-        testing::ScratchTmpfs disk(mountPoint);
+        test_support::ScratchTmpfs disk(mountPoint);
         if (!disk.skipReason().empty()) GTEST_SKIP() << disk.skipReason();
         const Bytes good = levelWith({{10, 0, 0}});
-        testing::writeFile(mountPoint / "good", good);
+        test_support::writeFile(mountPoint / "good", good);
         if (readOnly) {
             ASSERT_TRUE(disk.remountReadOnly());
         } else {
-            testing::writeFile(mountPoint / "filler", Bytes(64 * 1024, 1));  // takes what space is left
+            test_support::writeFile(mountPoint / "filler", Bytes(64 * 1024, 1));  // takes what space is left
         }
         place({{59, 3, 3}});
         platform.shownMessages.clear();
         answerDialog((mountPoint / "good").string());
         saveLevel(platform);
-        EXPECT_EQ(testing::readWholeFile(mountPoint / "good"), good);
+        EXPECT_EQ(test_support::readWholeFile(mountPoint / "good"), good);
         ASSERT_EQ(platform.shownMessages.size(), 1u);
         EXPECT_NE(platform.shownMessages[0].text.find(readOnly ? "Read-only file system" : "No space left on device"),
                   std::string::npos)
@@ -296,7 +296,7 @@ TEST_F(LevelCommandsTest, ADialogThatCannotBeShownIsReported) {
 class LevelKeysInOneFrame : public LevelCommandsTest {};
 
 TEST_F(LevelKeysInOneFrame, ACompletedLoadClearsThePendingSave) {
-    testing::writeFile(pathOf("level"), emptyLevel());
+    test_support::writeFile(pathOf("level"), emptyLevel());
     answerDialog(pathOf("level"));
     platform.tapKey(keyL);
     platform.tapKey(keyS);

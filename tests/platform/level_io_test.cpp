@@ -29,11 +29,11 @@ namespace blockedit::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Bytes;
-using testing::readWholeFile;
-using testing::ScratchTmpfs;
-using testing::TempFolder;
-using testing::writeFile;
+using test_support::Bytes;
+using test_support::readWholeFile;
+using test_support::ScratchTmpfs;
+using test_support::TempFolder;
+using test_support::writeFile;
 
 constexpr std::size_t levelSize = 564;
 constexpr uid_t nobody = 65534;

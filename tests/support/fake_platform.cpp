@@ -3,7 +3,7 @@
 #include "assets/load_embedded_image.h"
 #include "platform/global_alpha.h"
 
-namespace blockedit::testing {
+namespace blockedit::test_support {
 
 void FakePlatform::pressKey(int key, bool autoRepeat) {
     pendingEvents_.push_back([=](platform::InputState& s) { s.keyPressed(key, autoRepeat); });
@@ -168,4 +168,4 @@ platform::ReplaceResult FakePlatform::replaceFile(const std::string& path, std::
     return platform::replaceFile(path, bytes, systemCalls);
 }
 
-}  // namespace blockedit::testing
+}  // namespace blockedit::test_support

@@ -11,7 +11,7 @@
 #include "platform/level_io.h"
 #include "platform/platform.h"
 
-namespace blockedit::testing {
+namespace blockedit::test_support {
 
 class FakeImage final : public platform::Image {
 public:
@@ -110,4 +110,4 @@ private:
     std::uint8_t globalAlpha_ = 255;
 };
 
-}  // namespace blockedit::testing
+}  // namespace blockedit::test_support

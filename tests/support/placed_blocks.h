@@ -9,7 +9,7 @@
 #include "editor/block.h"
 #include "editor/block_descriptor.h"
 
-namespace blockedit::testing {
+namespace blockedit::test_support {
 
 using Placed = std::tuple<int, int, int>;  // code, column, row
 
@@ -27,4 +27,4 @@ inline void place(const std::vector<Placed>& blocks) {
     }
 }
 
-}  // namespace blockedit::testing
+}  // namespace blockedit::test_support

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <system_error>
 
-namespace blockedit::testing {
+namespace blockedit::test_support {
 
 namespace fs = std::filesystem;
 
@@ -54,4 +54,4 @@ bool ScratchTmpfs::remountReadOnly() const {
     return ::mount(nullptr, mountPoint_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
-}  // namespace blockedit::testing
+}  // namespace blockedit::test_support

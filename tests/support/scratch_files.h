@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace blockedit::testing {
+namespace blockedit::test_support {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -47,4 +47,4 @@ private:
     bool mounted_ = false;
 };
 
-}  // namespace blockedit::testing
+}  // namespace blockedit::test_support
