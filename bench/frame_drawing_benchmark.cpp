@@ -43,12 +43,12 @@ void oneFrameOf140BlocksAndThePreview(benchmark::State& state) {
         editor::TBlockDescriptor::add(platform, entry.code, entry.width, entry.height, entry.imageFileName);
     }
     // As the editor opens it, but unpaced: a rate of 0 presents at once.
-    if (!platform.openWindow(672, 480, 0, 0, 0)) {
+    if (!platform.openWindow(editor::windowWidth, editor::windowHeight, 0, 0, 0)) {
         state.SkipWithError("no window");
         return;
     }
-    platform.setLogicalResolution(336, 240);
-    platform.setBlendMode(3);
+    platform.setLogicalResolution(editor::logicalWidth, editor::logicalHeight);
+    platform.setBlendMode(platform::blendModeAlpha);
 
     // Keys 5 and 1: the 1x1 block to place, the wall block to preview. A preview of the kind it
     // covers would hardly change a pixel as it pulses.

@@ -34,7 +34,6 @@ namespace blockedit::bench {
 namespace {
 
 constexpr std::string_view editorTitle = "blockedit";
-constexpr int windowPixelsPerCell = 2 * editor::cellSize;  // the canvas is enlarged twice
 constexpr double launchTimeoutMs = 10'000;
 constexpr double stepTimeoutMs = 5'000;  // for the dialog, the focus, a frame
 
@@ -47,10 +46,10 @@ std::optional<ScreenRect> previewCell(const XDisplay& x, Window editorWindow) {
     const std::optional<ScreenRect> window = x.screenRectOf(editorWindow);
     if (!window) return std::nullopt;
     const ScreenPoint pointer = x.pointer();
-    const int column = std::clamp((pointer.x - window->x) / windowPixelsPerCell, 0, editor::gridColumns - 1);
-    const int row = std::clamp((pointer.y - window->y) / windowPixelsPerCell, 0, editor::gridRows - 1);
-    return ScreenRect{window->x + column * windowPixelsPerCell, window->y + row * windowPixelsPerCell,
-                      windowPixelsPerCell, windowPixelsPerCell};
+    const int column = std::clamp((pointer.x - window->x) / editor::windowPixelsPerCell, 0, editor::gridColumns - 1);
+    const int row = std::clamp((pointer.y - window->y) / editor::windowPixelsPerCell, 0, editor::gridRows - 1);
+    return ScreenRect{window->x + column * editor::windowPixelsPerCell, window->y + row * editor::windowPixelsPerCell,
+                      editor::windowPixelsPerCell, editor::windowPixelsPerCell};
 }
 
 // Over the black canvas the preview is the only thing that is not black.
@@ -102,8 +101,8 @@ double waitForEvent(XDisplay& x, const std::function<bool(const XEvent&)>& match
 // The pointer's cell is where the preview will be: it must be black before the editor starts.
 void requireBlackUnderPointer(const XDisplay& x) {
     const ScreenPoint pointer = x.pointer();
-    const ScreenRect around{std::max(0, pointer.x - windowPixelsPerCell), std::max(0, pointer.y - windowPixelsPerCell),
-                            2 * windowPixelsPerCell, 2 * windowPixelsPerCell};
+    const ScreenRect around{std::max(0, pointer.x - editor::windowPixelsPerCell), std::max(0, pointer.y - editor::windowPixelsPerCell),
+                            2 * editor::windowPixelsPerCell, 2 * editor::windowPixelsPerCell};
     const std::vector<std::uint32_t> pixels = x.screenPixels(around);
     if (pixels.empty() || !std::all_of(pixels.begin(), pixels.end(), isBlack))
         fail("the screen around the pointer must be black before the editor starts");
@@ -219,8 +218,8 @@ int countFilledCells() {
     int filled = 0;
     for (int row = 0; row < editor::gridRows; ++row) {
         for (int column = 0; column < editor::gridColumns; ++column) {
-            const int centreX = column * windowPixelsPerCell + windowPixelsPerCell / 2;
-            const int centreY = row * windowPixelsPerCell + windowPixelsPerCell / 2;
+            const int centreX = column * editor::windowPixelsPerCell + editor::windowPixelsPerCell / 2;
+            const int centreY = row * editor::windowPixelsPerCell + editor::windowPixelsPerCell / 2;
             if (!isBlack(pixels[static_cast<std::size_t>(centreY * window->width + centreX)])) ++filled;
         }
     }

@@ -15,13 +15,7 @@ namespace blockedit::editor {
 
 namespace {
 
-constexpr int windowWidth = 672;
-constexpr int windowHeight = 480;
 constexpr int frameRate = 60;
-constexpr float logicalWidth = 336.0f;
-constexpr float logicalHeight = 240.0f;
-constexpr int blendModeAlpha = 3;
-constexpr int windowPixelsPerCell = 48;  // 24 logical pixels, each 2 x 2 window pixels
 constexpr int pulseStepDegrees = 3;
 constexpr int presentUnsynced = -1;
 
@@ -72,8 +66,8 @@ bool startUp(platform::Platform& platform, EditorState& state) {
         TBlockDescriptor::add(platform, entry.code, entry.width, entry.height, entry.imageFileName);
     }
     if (!platform.openWindow(windowWidth, windowHeight, 0, frameRate, 0)) return false;
-    platform.setLogicalResolution(logicalWidth, logicalHeight);
-    platform.setBlendMode(blendModeAlpha);
+    platform.setLogicalResolution(static_cast<float>(logicalWidth), static_cast<float>(logicalHeight));
+    platform.setBlendMode(platform::blendModeAlpha);
     state.currentDescriptor = TBlockDescriptor::descriptorList.front();
     state.pulseCounter = 0;
     return true;

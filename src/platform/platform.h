@@ -22,6 +22,9 @@ public:
 };
 using ImageRef = std::shared_ptr<const Image>;
 
+// The blend mode of alpha blending: src * a + dst * (1 - a). Any other mode copies pixels.
+inline constexpr int blendModeAlpha = 3;
+
 // Mouse buttons as the editor numbers them.
 inline constexpr int leftButton = 1;
 inline constexpr int rightButton = 2;
@@ -41,8 +44,7 @@ public:
     // Drawing coordinates become logical units spread over the whole window; the pointer stays
     // in window pixels.
     virtual void setLogicalResolution(float width, float height) = 0;
-    // 3: alpha blending (src * a + dst * (1 - a)); any other mode copies pixels unblended.
-    virtual void setBlendMode(int mode) = 0;
+    virtual void setBlendMode(int mode) = 0;  // blendModeAlpha, or any other mode to copy
     virtual void setGlobalAlpha(float alpha) = 0;  // clamped to 0..1, NaN counts as 0
     virtual void clearCanvas() = 0;                // opaque black
     // Shows the back buffer, paced to the rate given to openWindow. `sync` is always -1.

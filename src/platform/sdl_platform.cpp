@@ -21,7 +21,6 @@ namespace blockedit::platform {
 
 namespace {
 
-constexpr int blendModeAlpha = 3;
 // How long to wait for the keyboard focus to come back after a dialog closes.
 constexpr Uint64 focusReturnTimeoutMs = 250;
 
