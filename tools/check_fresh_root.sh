@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# Runs the README's commands on a fresh Debian 12, as a new machine would: a root made by
+# mmdebstrap from this host's apt sources, holding a clone of the committed HEAD. There ./run.sh
+# must install and build with no display (the editor then refuses to start), ./test.sh must pass,
+# and ./run.sh must open the editor's window on an Xvfb. A package the scripts need but do not
+# install fails here, however complete this host is.
+#
+# Needs root (mount, chroot) and the package archive; takes about 8 minutes. Every exit path,
+# a failure or Ctrl+C included, stops what runs in the root, unmounts it and removes it.
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+source tools/packages.sh
+
+fail() {
+    echo "FAIL: fresh root: $*" >&2
+    exit 1
+}
+
+[[ $(id -u) == 0 ]] || fail "needs root, to mount file systems in the new root and chroot into it"
+
+# The archive as this host reaches it, so no mirror is named here.
+if [[ -s /etc/apt/sources.list.d/debian.sources ]]; then
+    readonly APT_SOURCES=/etc/apt/sources.list.d/debian.sources
+elif [[ -s /etc/apt/sources.list ]]; then
+    readonly APT_SOURCES=/etc/apt/sources.list
+else
+    fail "found no apt sources in /etc/apt/sources.list.d/debian.sources or /etc/apt/sources.list"
+fi
+
+tools/ensure_packages.sh "${fresh_root_packages[@]}" ||
+    fail "could not install ${fresh_root_packages[*]} on this host"
+
+WORK=$(realpath "$(mktemp -d /var/tmp/blockedit-fresh-root.XXXXXX)")
+readonly WORK ROOT=$WORK/root LOG=$WORK/phase.log
+chmod 755 "$WORK"  # apt downloads as user _apt, who must reach the root's lists
+readonly CHECKOUT=/root/blockedit
+PHASE_PID=""
+TIMES=()
+
+mounts_under_work() {
+    findmnt --list --noheadings --output TARGET | awk -v prefix="$WORK/" 'index($0, prefix) == 1'
+}
+
+processes_in_root() {
+    local link
+    for link in /proc/[0-9]*/root; do
+        if [[ "$(readlink "$link" 2>/dev/null)" == "$ROOT" ]]; then
+            link=${link#/proc/}
+            echo "${link%/root}"
+        fi
+    done
+}
+
+# Anything still running in the root (a server a killed test left behind) keeps its mounts busy.
+stop_processes_in_root() {
+    local signal pids tries
+    for signal in TERM KILL; do
+        pids=$(processes_in_root)
+        [[ -n "$pids" ]] || return 0
+        kill -s "$signal" $pids 2>/dev/null || true
+        for ((tries = 50; tries > 0; tries--)); do
+            [[ -n "$(processes_in_root)" ]] || return 0
+            sleep 0.1
+        done
+    done
+}
+
+# The root holds /dev, /proc and /sys of this host: removing it while any of them is mounted there
+# would delete the host's device nodes. So every mount under it goes first, the last made first
+# (lazily if it stays busy), and nothing is removed while findmnt still lists one. mmdebstrap's
+# own mounts are found the same way when it is stopped halfway.
+remove_work() {
+    local target left
+    if [[ -n "$PHASE_PID" ]]; then
+        kill -TERM -- "-$PHASE_PID" 2>/dev/null || true
+    fi
+    stop_processes_in_root
+    wait 2>/dev/null || true
+    # A slave mount's unmount never propagates to the host's own mounts.
+    mounts_under_work | while read -r target; do mount --make-rslave "$target" 2>/dev/null || true; done
+    mounts_under_work | tac | while read -r target; do
+        findmnt --mountpoint "$target" >/dev/null || continue  # went with one unmounted before
+        umount --recursive "$target" 2>/dev/null && continue
+        echo "== fresh root: $target is busy: unmounting it lazily"
+        umount --recursive --lazy "$target" || true
+    done
+    left=$(mounts_under_work)
+    if [[ -n "$left" ]]; then
+        echo "FAIL: fresh root: left $WORK in place, since these are still mounted in it:" $left >&2
+        return 1
+    fi
+    rm -rf --one-file-system "$WORK"
+    echo "== fresh root: unmounted and removed $WORK"
+}
+
+on_exit() {
+    local status=$?
+    trap '' INT TERM HUP
+    remove_work || status=1
+    exit "$status"
+}
+trap on_exit EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+minutes() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
+
+# Runs one step with its output shown and kept in LOG. The step runs as a job of its own, so that
+# a signal reaches the traps at once and the whole step can be stopped.
+run_phase() {
+    local title=$1 started=$SECONDS status=0 reason
+    shift
+    echo "== fresh root: $title"
+    set -m
+    ("$@" 2>&1 | tee "$LOG") </dev/null &
+    PHASE_PID=$!
+    set +m
+    wait "$PHASE_PID" || status=$?
+    PHASE_PID=""
+    TIMES+=("$title $(minutes $((SECONDS - started)))")
+    echo "== fresh root: $title: $(minutes $((SECONDS - started)))"
+    if ((status != 0)); then
+        # apt names the archive it could not reach on this line; a new machine would stop there too.
+        reason=$(grep -m 1 -o 'Failed to fetch .*' "$LOG" | tr -s ' ') &&
+            fail "cannot reach the package archive, which a fresh machine needs to install anything: $reason"
+        fail "$title failed (status $status)"
+    fi
+}
+
+# A login on the new machine: none of this caller's environment (no DISPLAY, no locale) and no
+# signal it ignores.
+in_root() {
+    chroot "$ROOT" /usr/bin/env --ignore-environment --default-signal HOME=/root TERM="${TERM:-dumb}" \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+}
+
+# mmdebstrap's temporary files, left behind when it is stopped, go with the rest.
+make_root() {
+    TMPDIR=$WORK mmdebstrap --variant=apt bookworm "$ROOT" "$APT_SOURCES"
+}
+
+prepare_root() {
+    cp --dereference /etc/resolv.conf "$ROOT/etc/resolv.conf"
+    git clone --quiet --depth 1 "file://$PWD" "$ROOT$CHECKOUT"
+    mount -t proc proc "$ROOT/proc"
+    mount -t sysfs sysfs "$ROOT/sys"
+    mount --rbind /dev "$ROOT/dev"
+    mount --make-rslave "$ROOT/dev"
+    mount -t tmpfs tmpfs "$ROOT/tmp"
+    # X servers listen on abstract sockets too, which the root shares with this host: a client in
+    # the root would reach a host server of the same display number. With the socket folder shared
+    # the root's tests see which numbers are taken.
+    mkdir -p -m 1777 /tmp/.X11-unix "$ROOT/tmp/.X11-unix"
+    mount --bind /tmp/.X11-unix "$ROOT/tmp/.X11-unix"
+}
+
+# With no display the editor prints one line and exits with status 1; the binary shows that
+# ./run.sh installed and built what it needs on its own.
+run_sh_without_display() {
+    local status=0
+    in_root bash -c "cd $CHECKOUT && ./run.sh" || status=$?
+    [[ -x "$ROOT$CHECKOUT/build/blockedit" ]] || { echo "./run.sh built no build/blockedit"; return 1; }
+    ((status == 1)) || { echo "expected the editor to refuse with status 1, saw $status"; return 1; }
+}
+
+# Now that all is installed and built, ./run.sh must show a viewable window named blockedit on a
+# private Xvfb. The editor ends on SIGTERM as on a close request, with status 0.
+run_sh_opens_window() {
+    in_root bash -s -- "$CHECKOUT" <<'IN_ROOT'
+set -euo pipefail
+cd "$1"
+source tests/e2e/x_session.sh
+start_private_xvfb
+mkdir "$SESSION_DIR/home"
+HOME="$SESSION_DIR/home" ./run.sh >"$SESSION_DIR/run.out" 2>&1 &
+EDITOR_PID=$!
+deadline=$(($(now_ms) + 120000))
+until xwininfo -name blockedit 2>/dev/null | grep -q 'Map State: IsViewable'; do
+    kill -0 "$EDITOR_PID" 2>/dev/null || fail "./run.sh ended without a window: $(cat "$SESSION_DIR/run.out")"
+    (($(now_ms) < deadline)) || fail "expected a viewable window named blockedit within 120 s of ./run.sh"
+    sleep 0.05
+done
+kill "$EDITOR_PID"
+expect_editor_exit 0 5000 "after SIGTERM"
+cat "$SESSION_DIR/run.out"
+echo "PASS: ./run.sh opened the editor's window"
+IN_ROOT
+}
+
+started=$SECONDS
+echo "== fresh root: testing $(git log -1 --format='%h %s') in $ROOT"
+[[ -z "$(git status --porcelain)" ]] || echo "== fresh root: uncommitted changes are not part of the test"
+run_phase "mmdebstrap" make_root
+run_phase "clone and mounts" prepare_root
+run_phase "./run.sh without a display" run_sh_without_display
+run_phase "./test.sh" in_root bash -c "cd $CHECKOUT && ./test.sh"
+run_phase "./run.sh opens the window" run_sh_opens_window
+TIMES+=("total $(minutes $((SECONDS - started)))")
+summary=$(printf '%s, ' "${TIMES[@]}")
+echo "== fresh root: passed: ${summary%, }"
