@@ -5,7 +5,7 @@
 # and ./run.sh must open the editor's window on an Xvfb. A package the scripts need but do not
 # install fails here, however complete this host is.
 #
-# Needs root (mount, chroot) and the package archive; takes about 8 minutes. Every exit path,
+# Needs root (mount, chroot) and the package archive; takes about 10 minutes. Every exit path,
 # a failure or Ctrl+C included, stops what runs in the root, unmounts it and removes it.
 set -euo pipefail
 
