@@ -356,10 +356,9 @@ FileChoice SdlPlatform::showFileDialog(std::string_view title, std::string_view 
     // The editor passes no filter and no starting folder: every file is listed, and the
     // chooser starts where the system wants.
     FileChoice choice;
-    const WhileDialogOpen whileOpen = [this] { answerWindowEvents(); };
     runOwnModalWindow([&] {
         choice = showFileChooser(title, save ? FileChooserMode::save : FileChooserMode::open, x11WindowId(),
-                                 whileOpen);
+                                 whileDialogOpen_);
     });
     return choice;
 }
@@ -367,10 +366,9 @@ FileChoice SdlPlatform::showFileDialog(std::string_view title, std::string_view 
 void SdlPlatform::showMessage(std::string_view title, std::string_view text) {
     const std::string titleText(title);
     const std::string messageText(text);
-    const WhileDialogOpen whileOpen = [this] { answerWindowEvents(); };
     // SDL's own box is the fallback: it needs X core fonts, which many systems lack.
     const MessageWay ways[] = {
-        [&] { return showGtkMessage(titleText, messageText, x11WindowId(), whileOpen); },
+        [&] { return showGtkMessage(titleText, messageText, x11WindowId(), whileDialogOpen_); },
         [&] {
             const bool shown =
                 SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, titleText.c_str(), messageText.c_str(), window_) == 0;

@@ -91,6 +91,7 @@ private:
     std::optional<FramePacer> pacer_;
     InputState input_;
     bool ownModalWindowShown_ = false;  // activation changes now come from our own windows
+    const std::function<void()> whileDialogOpen_ = [this] { answerWindowEvents(); };
     // The virtual-key code each held key was pressed as, so that its release matches even if
     // NumLock or the layout changed meanwhile.
     std::array<int, 512> keyCodeOfScancode_{};

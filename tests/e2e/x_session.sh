@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# Helpers for driving the real editor in a private Xvfb server; sourced by the window tests and
-# the screenshot tool. The caller sets EDITOR_BINARY and X_PROBE and runs with set -euo pipefail.
+# Helpers for driving the real editor in a private Xvfb server; sourced by the window tests, the
+# screenshot tool and the fresh-root check. The caller sets EDITOR_BINARY and X_PROBE and runs with set -euo pipefail.
 #
 # Units: cells are grid columns 0-13 and rows 0-9 (48 window pixels each); "image pixels" are
 # pixels of a block's image, each shown as 2x2 window pixels from its cell's top-left corner.
