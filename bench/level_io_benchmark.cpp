@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "levelfile/level_format.h"
-#include "platform/level_io.h"
+#include "platform/posix/level_io.h"
 
 namespace blockedit::bench {
 

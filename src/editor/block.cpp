@@ -8,8 +8,8 @@ namespace blockedit::editor {
 
 std::vector<TBlock> TBlock::blockList;
 
-void TBlock::drawAll(platform::Platform& platform) {
-    for (const TBlock& block : blockList) block.draw(platform);
+void TBlock::drawAll(platform::Canvas& canvas) {
+    for (const TBlock& block : blockList) block.draw(canvas);
 }
 
 int TBlock::getSaveIdAt(std::uint8_t column, std::uint8_t row) {
@@ -19,7 +19,7 @@ int TBlock::getSaveIdAt(std::uint8_t column, std::uint8_t row) {
     return 0;
 }
 
-void TBlock::draw(platform::Platform& platform) const { drawAtCell(platform, *gfx, x, y); }
+void TBlock::draw(platform::Canvas& canvas) const { drawAtCell(canvas, *gfx, x, y); }
 
 void TBlock::addMe() const {
     // The sums are ints, so a block reaching past the grid's edge does not wrap around.

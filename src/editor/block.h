@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/canvas.h"
 
 namespace blockedit::editor {
 
@@ -24,10 +24,10 @@ public:
     ~TBlock() = default;
 
     // Draws every placed block, in list order.
-    static void drawAll(platform::Platform& platform);
+    static void drawAll(platform::Canvas& canvas);
     // The code of the block anchored at the cell; 0 when none is (covered cells included).
     static int getSaveIdAt(std::uint8_t column, std::uint8_t row);
-    void draw(platform::Platform& platform) const;
+    void draw(platform::Canvas& canvas) const;
     // Evicts every block this one overlaps, then appends it to blockList.
     void addMe() const;
     // Removes the block anchored at the cell, if any; covering without anchoring does not count.

@@ -28,8 +28,8 @@ void TBlockDescriptor::saneMousePosition(std::uint8_t& column, std::uint8_t& row
     while (row + height > gridRows) --row;
 }
 
-void TBlockDescriptor::draw(platform::Platform& platform, std::uint8_t column, std::uint8_t row) const {
-    drawAtCell(platform, *gfx, column, row);
+void TBlockDescriptor::draw(platform::Canvas& canvas, std::uint8_t column, std::uint8_t row) const {
+    drawAtCell(canvas, *gfx, column, row);
 }
 
 void TBlockDescriptor::placeBlock(std::uint8_t column, std::uint8_t row) const {
@@ -50,14 +50,14 @@ std::shared_ptr<TBlockDescriptor> TBlockDescriptor::getId(std::uint8_t position)
     return descriptorList.front();
 }
 
-void TBlockDescriptor::add(platform::Platform& platform, std::uint8_t code, std::uint8_t width,
+void TBlockDescriptor::add(platform::Canvas& canvas, std::uint8_t code, std::uint8_t width,
                            std::uint8_t height, std::string_view imageFileName) {
     auto kind = std::make_shared<TBlockDescriptor>();
     kind->id = static_cast<std::uint8_t>(descriptorList.size());
     kind->savefileId = code;
     kind->width = width;
     kind->height = height;
-    kind->gfx = platform.loadEmbeddedImage(imageFileName, imageFlagsUnfiltered);
+    kind->gfx = canvas.loadEmbeddedImage(imageFileName, imageFlagsUnfiltered);
     descriptorList.push_back(std::move(kind));
 }
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/canvas.h"
 
 namespace blockedit::editor {
 
@@ -27,14 +27,14 @@ public:
     // Pulls the cell back, left and up only, until this kind fits inside the grid.
     void saneMousePosition(std::uint8_t& column, std::uint8_t& row) const;
     // Draws this kind's image at the cell, at the current alpha.
-    void draw(platform::Platform& platform, std::uint8_t column, std::uint8_t row) const;
+    void draw(platform::Canvas& canvas, std::uint8_t column, std::uint8_t row) const;
     // Puts a block of this kind on the grid with its anchor at the cell, evicting what it overlaps.
     void placeBlock(std::uint8_t column, std::uint8_t row) const;
 
     // The kind at a catalogue position; the first kind when no kind has that position.
     static std::shared_ptr<TBlockDescriptor> getId(std::uint8_t position);
-    // Appends a kind, loading its image now.
-    static void add(platform::Platform& platform, std::uint8_t code, std::uint8_t width, std::uint8_t height,
+    // Appends a kind, loading its image from the canvas now.
+    static void add(platform::Canvas& canvas, std::uint8_t code, std::uint8_t width, std::uint8_t height,
                     std::string_view imageFileName);
     // The kind after / before `kind` in catalogue order, wrapping; `kind` must be in the catalogue.
     static std::shared_ptr<TBlockDescriptor> getNext(const TBlockDescriptor& kind);

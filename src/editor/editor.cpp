@@ -9,7 +9,7 @@
 #include "editor/catalogue.h"
 #include "editor/grid.h"
 #include "editor/key_bindings.h"
-#include "levelfile/level_commands.h"
+#include "editor/level_blocks.h"
 
 namespace blockedit::editor {
 
@@ -37,6 +37,15 @@ void stepKindByWheelOrKeys(platform::Platform& platform, EditorState& state) {
         state.currentDescriptor = TBlockDescriptor::getPrev(*state.currentDescriptor);
         platform.resetMouseState();
     }
+}
+
+// Each command runs its dialog and its file access to completion inside this frame.
+void runLevelCommands(platform::Platform& platform, EditorState& state) {
+    if (platform.keyPressCount(keyL) != 0) {
+        state.lastLoad = levelfile::loadLevel(platform, platform);
+        if (state.lastLoad->result == levelfile::CommandResult::done) placeLevel(state.lastLoad->codes);
+    }
+    if (platform.keyPressCount(keyS) != 0) levelfile::saveLevel(platform, platform, levelOfPlacedBlocks());
 }
 
 // Every number key is read each frame; the last one hit wins.
@@ -70,6 +79,7 @@ bool startUp(platform::Platform& platform, EditorState& state) {
     platform.setBlendMode(platform::blendModeAlpha);
     state.currentDescriptor = TBlockDescriptor::descriptorList.front();
     state.pulseCounter = 0;
+    state.lastLoad.reset();
     return true;
 }
 
@@ -83,9 +93,7 @@ bool runFrame(platform::Platform& platform, EditorState& state) {
     if (endRequested(platform)) return false;
 
     stepKindByWheelOrKeys(platform, state);
-    // Each command runs its dialog and its file access to completion inside this frame.
-    if (platform.keyPressCount(keyL) != 0) levelfile::loadLevel(platform);
-    if (platform.keyPressCount(keyS) != 0) levelfile::saveLevel(platform);
+    runLevelCommands(platform, state);
     selectKindByNumberKeys(platform, state);
 
     // Wraps after about 138 days of frames instead of overflowing.

@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "editor/block_descriptor.h"
+#include "levelfile/level_commands.h"
 #include "platform/platform.h"
 
 namespace blockedit::editor {
@@ -12,6 +14,7 @@ namespace blockedit::editor {
 struct EditorState {
     std::shared_ptr<TBlockDescriptor> currentDescriptor;  // the selected kind, never null after start-up
     std::int32_t pulseCounter = 0;                        // degrees, +3 per frame
+    std::optional<levelfile::LoadOutcome> lastLoad;       // what L last did; nothing before it is hit
 };
 
 // Builds the catalogue, opens the 672 x 480 window and selects the wall block.

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "levelfile/level_format.h"
-#include "platform/platform.h"
+#include "platform/canvas.h"
 
 namespace blockedit::editor {
 
@@ -21,9 +21,9 @@ inline constexpr int windowHeight = logicalHeight * windowScale;  // 480
 inline constexpr int windowPixelsPerCell = cellSize * windowScale;
 
 // Draws an image with its top-left corner on the cell's top-left corner, at the current alpha.
-inline void drawAtCell(platform::Platform& platform, const platform::Image& image, std::uint8_t column,
+inline void drawAtCell(platform::Canvas& canvas, const platform::Image& image, std::uint8_t column,
                        std::uint8_t row) {
-    platform.drawImageAt(image, static_cast<float>(column * cellSize), static_cast<float>(row * cellSize), 0);
+    canvas.drawImageAt(image, static_cast<float>(column * cellSize), static_cast<float>(row * cellSize), 0);
 }
 
 }  // namespace blockedit::editor

@@ -1,11 +1,6 @@
 #include "levelfile/level_commands.h"
 
-#include <string>
-
-#include "editor/block.h"
-#include "editor/block_descriptor.h"
 #include "levelfile/display_path.h"
-#include "levelfile/level_format.h"
 
 namespace blockedit::levelfile {
 
@@ -14,67 +9,59 @@ namespace {
 constexpr std::string_view loadFailedTitle = "Level not loaded";
 constexpr std::string_view saveFailedTitle = "Level not saved";
 
-// The path, or "" when the user cancelled. A dialog that could not be shown is reported.
-std::string askForPath(platform::Platform& platform, bool save) {
-    const platform::FileChoice choice = platform.showFileDialog(dialogTitle, "", save, "");
+// The user's choice; a dialog that could not be shown is reported.
+platform::FileChoice askForPath(platform::Host& host, platform::Input& input, bool save) {
+    platform::FileChoice choice = host.showFileDialog(dialogTitle, "", save, "");
     if (!choice.failure.empty()) {
-        platform.showMessage(save ? saveFailedTitle : loadFailedTitle,
-                             "The file dialog could not be shown: " + choice.failure + ".");
-        platform.resetKeyState();
+        host.showMessage(save ? saveFailedTitle : loadFailedTitle,
+                         "The file dialog could not be shown: " + choice.failure + ".");
+        input.resetKeyState();
     }
-    return choice.path;
+    return choice;
 }
 
-// Calls visit(column, row, index of the cell's record) in file order: row by row, left to right.
-template <typename Visit>
-void forEachCellInFileOrder(Visit visit) {
-    for (std::size_t row = 0; row < gridRows; ++row) {
-        for (std::size_t column = 0; column < gridColumns; ++column) {
-            visit(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row), row * gridColumns + column);
-        }
-    }
-}
-
-void reportFailure(platform::Platform& platform, std::string_view title, std::string_view verb,
-                   const std::string& path, const std::string& reason) {
-    platform.showMessage(title, std::string("Could not ") + std::string(verb) + " \"" + displayablePath(path) +
-                                    "\": " + reason + ".");
+void reportFailure(platform::Host& host, std::string_view title, std::string_view verb, const std::string& path,
+                   const std::string& reason) {
+    host.showMessage(title, std::string("Could not ") + std::string(verb) + " \"" + displayablePath(path) +
+                                "\": " + reason + ".");
 }
 
 }  // namespace
 
-void loadLevel(platform::Platform& platform) {
-    const std::string path = askForPath(platform, false);
-    if (path.empty()) return;
+LoadOutcome loadLevel(platform::Host& host, platform::Input& input) {
+    const platform::FileChoice choice = askForPath(host, input, false);
+    LoadOutcome outcome{CommandResult::cancelled, choice.path, {}};
+    if (!choice.failure.empty()) outcome.result = CommandResult::failed;
+    if (choice.path.empty()) return outcome;
 
     std::array<std::uint8_t, levelFileSize> bytes{};
-    const platform::ReadResult read = platform.readFileStart(path, bytes);
-    if (!read.ok()) {
-        reportFailure(platform, loadFailedTitle, "load", path, read.failure);
-        platform.resetKeyState();
-        return;
+    const platform::ReadResult read = host.readFileStart(outcome.path, bytes);
+    if (read.ok()) {
+        outcome.result = CommandResult::done;
+        outcome.codes = decodeLevel(bytes);
+    } else {
+        outcome.result = CommandResult::failed;
+        reportFailure(host, loadFailedTitle, "load", outcome.path, read.failure);
     }
-
-    // Blocks go down in file order; a later one evicts any earlier one it overlaps.
-    const CellCodes codes = decodeLevel(bytes);
-    editor::TBlock::blockList.clear();
-    forEachCellInFileOrder([&](std::uint8_t column, std::uint8_t row, std::size_t cell) {
-        editor::TBlockDescriptor::loadBlock(codes[cell], column, row);
-    });
-    platform.resetKeyState();
+    input.resetKeyState();
+    return outcome;
 }
 
-void saveLevel(platform::Platform& platform) {
-    const std::string path = askForPath(platform, true);
-    if (path.empty()) return;
+SaveOutcome saveLevel(platform::Host& host, platform::Input& input, const CellCodes& codes) {
+    const platform::FileChoice choice = askForPath(host, input, true);
+    SaveOutcome outcome{CommandResult::cancelled, choice.path};
+    if (!choice.failure.empty()) outcome.result = CommandResult::failed;
+    if (choice.path.empty()) return outcome;
 
-    CellCodes codes{};
-    forEachCellInFileOrder([&](std::uint8_t column, std::uint8_t row, std::size_t cell) {
-        codes[cell] = static_cast<std::uint8_t>(editor::TBlock::getSaveIdAt(column, row));
-    });
-    const platform::ReplaceResult written = platform.replaceFile(path, encodeLevel(codes));
-    if (!written.ok()) reportFailure(platform, saveFailedTitle, "save", path, written.failure);
-    platform.resetKeyState();
+    const platform::ReplaceResult written = host.replaceFile(outcome.path, encodeLevel(codes));
+    if (written.ok()) {
+        outcome.result = CommandResult::done;
+    } else {
+        outcome.result = CommandResult::failed;
+        reportFailure(host, saveFailedTitle, "save", outcome.path, written.failure);
+    }
+    input.resetKeyState();
+    return outcome;
 }
 
 }  // namespace blockedit::levelfile

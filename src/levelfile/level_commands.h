@@ -1,20 +1,41 @@
-// The L and S commands: a level between the grid and a file the user picks in the file dialog.
+// The L and S commands: a level's cell codes between the caller and a file the user picks in the
+// file dialog.
 #pragma once
 
-#include "platform/platform.h"
+#include <string>
+#include <string_view>
+
+#include "levelfile/level_format.h"
+#include "platform/host.h"
+#include "platform/input.h"
 
 namespace blockedit::levelfile {
 
 inline constexpr std::string_view dialogTitle = "Select level:";
 
-// Replaces the placed blocks with the level of a file picked in the open dialog. The grid changes
-// only once the file's 564 bytes are read; any failure leaves it as it was and says why.
-// Cancelling changes nothing; everything else ends by forgetting the keyboard state.
-void loadLevel(platform::Platform& platform);
+enum class CommandResult {
+    done,       // the file was read or written
+    cancelled,  // the user closed the dialog without a choice: nothing shown, the keys kept
+    failed,     // a message has said why
+};
 
-// Writes the placed blocks to a file picked in the save dialog, replacing it whole or not at all;
-// a failure says why. Cancelling changes nothing; everything else ends by forgetting the keyboard
-// state.
-void saveLevel(platform::Platform& platform);
+struct LoadOutcome {
+    CommandResult result = CommandResult::cancelled;
+    std::string path;  // the chosen file; empty when cancelled
+    CellCodes codes{};  // the file's cells as stored, when done
+};
+
+struct SaveOutcome {
+    CommandResult result = CommandResult::cancelled;
+    std::string path;  // the chosen file; empty when cancelled
+};
+
+// Reads the level of a file picked in the open dialog. Any failure says why. Cancelling shows
+// nothing; everything else ends by forgetting the keyboard state.
+LoadOutcome loadLevel(platform::Host& host, platform::Input& input);
+
+// Writes `codes` to a file picked in the save dialog, replacing it whole or not at all; a failure
+// says why. Cancelling shows nothing; everything else ends by forgetting the keyboard state.
+SaveOutcome saveLevel(platform::Host& host, platform::Input& input, const CellCodes& codes);
 
 }  // namespace blockedit::levelfile

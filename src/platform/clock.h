@@ -14,11 +14,4 @@ public:
     virtual void sleepUntilMs(std::int64_t targetMs) = 0;
 };
 
-// The process's monotonic clock, sleeping with 1 ms resolution.
-class MonotonicClock final : public Clock {
-public:
-    std::int64_t nowMs() override;
-    void sleepUntilMs(std::int64_t targetMs) override;
-};
-
 }  // namespace blockedit::platform

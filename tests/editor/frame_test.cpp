@@ -8,7 +8,7 @@
 
 #include "editor/block.h"
 #include "editor/editor.h"
-#include "platform/global_alpha.h"
+#include "canvas/global_alpha.h"
 #include "support/fake_platform.h"
 #include "support/placed_blocks.h"
 
@@ -206,7 +206,7 @@ TEST_F(FrameTest, ABlockPlacedInAFrameIsFirstDrawnInTheNext) {
     EXPECT_EQ(block.x, 5 * 24.0f);
     EXPECT_EQ(block.y, 2 * 24.0f);
     EXPECT_EQ(block.alpha, 255);
-    EXPECT_EQ(preview().alpha, platform::globalAlphaByte(pulseAlpha(6)));
+    EXPECT_EQ(preview().alpha, canvas::globalAlphaByte(pulseAlpha(6)));
 }
 
 TEST_F(FrameTest, ThePointerBeyondAnEdgeKeepsTheCursorOnTheNearestEdgeCell) {

@@ -19,6 +19,7 @@
 #include "editor/catalogue.h"
 #include "editor/editor.h"
 #include "editor/key_bindings.h"
+#include "editor/level_blocks.h"
 #include "support/fake_platform.h"
 #include "support/scratch_files.h"
 
@@ -47,13 +48,20 @@ std::string imageOfCode(int code) {
     return entry == catalogue.end() ? "(no kind)" : std::string(entry->imageFileName);
 }
 
-// The fake platform, also noting what the level commands did inside a frame, and answering each
-// dialog with what the session chose for that kind of dialog.
+// The blocks a level's codes give, placed as a load places them.
+std::vector<PlacedBlock> blocksOfLevel(const levelfile::CellCodes& codes) {
+    const std::vector<TBlock> kept = TBlock::blockList;
+    placeLevel(codes);
+    std::vector<PlacedBlock> blocks = blocksOnGrid();
+    TBlock::blockList = kept;
+    return blocks;
+}
+
+// The fake platform, also noting what the saves did, and answering each dialog with what the
+// session chose for that kind of dialog.
 class SessionPlatform : public test_support::FakePlatform {
 public:
     std::optional<platform::FileChoice> openAnswer, saveAnswer;  // none: the dialog is cancelled
-    std::vector<PlacedBlock> loadedBlocks;  // what the latest completed load put on the grid
-    int loadsCompleted = 0;
     int savesCompleted = 0;
     std::vector<std::string> failedSaves;
 
@@ -62,19 +70,6 @@ public:
         dialogAnswers.clear();  // an empty queue cancels
         if (const auto& answer = save ? saveAnswer : openAnswer) dialogAnswers.push_back(*answer);
         return FakePlatform::showFileDialog(title, extensions, save, initialPath);
-    }
-    platform::ReadResult readFileStart(const std::string& path, std::span<std::uint8_t> buffer) override {
-        platform::ReadResult result = FakePlatform::readFileStart(path, buffer);
-        loadHasReadAFile_ = result.ok();
-        return result;
-    }
-    // A load forgets the keyboard right after it has placed the file's blocks.
-    void resetKeyState() override {
-        FakePlatform::resetKeyState();
-        if (!loadHasReadAFile_) return;
-        loadHasReadAFile_ = false;
-        loadedBlocks = blocksOnGrid();
-        ++loadsCompleted;
     }
     platform::ReplaceResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) override {
         platform::ReplaceResult result = FakePlatform::replaceFile(path, bytes);
@@ -85,9 +80,6 @@ public:
         }
         return result;
     }
-
-private:
-    bool loadHasReadAFile_ = false;
 };
 
 // Walks a frame's platform calls along the frame loop's steps, allowing only the variations the
@@ -254,7 +246,7 @@ protected:
                     if (chance(0.7)) platform.saveAnswer = saveChoice();
                     break;
                 case UserAction::activation:
-                    platform.changeActivation({chance(0.5), chance(0.2), chance(0.3)});
+                    platform.changeActivation(chance(0.5), chance(0.2));
                     break;
             }
         }
@@ -275,8 +267,7 @@ protected:
             }
             // Only a load puts a block past the edge; the mouse is pulled back into the grid.
             if (!block.insideGrid()) {
-                ASSERT_NE(std::find(platform.loadedBlocks.begin(), platform.loadedBlocks.end(), block),
-                          platform.loadedBlocks.end())
+                ASSERT_NE(std::find(loadedBlocks.begin(), loadedBlocks.end(), block), loadedBlocks.end())
                     << "code " << block.code << " at (" << block.x << ", " << block.y << ") is past the edge";
             }
         }
@@ -332,13 +323,17 @@ protected:
             SCOPED_TRACE(::testing::Message() << "seed " << GetParam() << ", frame " << frame);
             scriptFrame();
             const std::vector<PlacedBlock> before = blocksOnGrid();
-            const int loadsBefore = platform.loadsCompleted;
             platform.calls.clear();
             platform.globalAlphas.clear();
+            state.lastLoad.reset();
             ASSERT_TRUE(runFrame(platform, state)) << "the editor ended without being asked to";
 
-            const std::vector<PlacedBlock>& drawn =
-                platform.loadsCompleted != loadsBefore ? platform.loadedBlocks : before;
+            const bool loaded = state.lastLoad && state.lastLoad->result == levelfile::CommandResult::done;
+            if (loaded) {
+                loadedBlocks = blocksOfLevel(state.lastLoad->codes);
+                ++loadsCompleted;
+            }
+            const std::vector<PlacedBlock>& drawn = loaded ? loadedBlocks : before;
             ASSERT_NO_FATAL_FAILURE(checkDrawing(drawn));
             ASSERT_NO_FATAL_FAILURE(checkGrid(drawn));
             ASSERT_EQ(platform.failedSaves, std::vector<std::string>{});
@@ -353,13 +348,15 @@ protected:
     std::array<bool, 2> buttonHeld{};  // left, right, as the user's hand holds them
     int pointerX = 0, pointerY = 0;
     int mousePlacements = 0;
+    std::vector<PlacedBlock> loadedBlocks;  // what the latest completed load put on the grid
+    int loadsCompleted = 0;
 };
 
 TEST_P(RandomSessionTest, EveryFrameKeepsTheRules) {
     runSession();
     if (HasFailure()) return;
     // A session that never reached these would have checked little.
-    EXPECT_GT(platform.loadsCompleted, 0);
+    EXPECT_GT(loadsCompleted, 0);
     EXPECT_GT(platform.savesCompleted, 0);
     EXPECT_GT(mousePlacements, 0);
 }

@@ -1,4 +1,5 @@
-// libFuzzer target: each input is written to a file and loaded the way L loads one, over a grid
+// libFuzzer target: each input is written to a file and loaded the way L loads one (the load
+// command, then its codes placed), over a grid
 // that starts empty or filled. Afterwards the grid must hold the rules of placed blocks, match
 // what the format gives for those bytes (or be untouched when the file is too short), survive a
 // save and a reload unchanged, and the file on disk must be as it was. A broken rule aborts,
@@ -19,6 +20,7 @@
 #include "editor/block.h"
 #include "editor/block_descriptor.h"
 #include "editor/editor.h"
+#include "editor/level_blocks.h"
 #include "levelfile/level_commands.h"
 #include "support/fake_platform.h"
 #include "support/scratch_files.h"
@@ -142,13 +144,23 @@ struct Session {
 
     std::string pathOf(const char* name) const { return (folder.path() / name).string(); }
 
-    // Runs the command with the dialog answering `path`; forgets what the platform recorded before.
-    void run(void (*command)(blockedit::platform::Platform&), const std::string& path) {
+    // L with the dialog answering `path`, as the frame runs it.
+    void load(const std::string& path) {
+        answerNextDialog(path);
+        const auto outcome = blockedit::levelfile::loadLevel(platform, platform);
+        if (outcome.result == blockedit::levelfile::CommandResult::done) blockedit::editor::placeLevel(outcome.codes);
+    }
+    // S with the dialog answering `path`, as the frame runs it.
+    void save(const std::string& path) {
+        answerNextDialog(path);
+        blockedit::levelfile::saveLevel(platform, platform, blockedit::editor::levelOfPlacedBlocks());
+    }
+    // Forgets what the platform recorded before.
+    void answerNextDialog(const std::string& path) {
         platform.calls.clear();
         platform.shownDialogs.clear();
         platform.shownMessages.clear();
         platform.dialogAnswers = {{path, {}}};
-        command(platform);
     }
 };
 
@@ -185,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Grid before = currentGrid();
 
     blockedit::test_support::writeFile(levelPath, input);
-    session().run(blockedit::levelfile::loadLevel, levelPath);
+    session().load(levelPath);
     const Grid loaded = currentGrid();
     requireGridRules(loaded);
     require(blockedit::test_support::readWholeFile(levelPath) == input, "a load leaves the file as it was");
@@ -200,11 +212,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(messages.empty(), "a level file loads without a message");
     require(loaded == expectedGrid(bytes), "the grid is what the format gives for the file");
 
-    session().run(blockedit::levelfile::saveLevel, resavedPath);
+    session().save(resavedPath);
     require(messages.empty(), "saving into a writable folder succeeds");
     const Bytes saved = blockedit::test_support::readWholeFile(resavedPath);
     require(saved.size() == levelFileSize, "a saved level is 564 bytes long");
-    session().run(blockedit::levelfile::loadLevel, resavedPath);
+    session().load(resavedPath);
     require(currentGrid() == loaded, "saving and loading again gives the same grid");
     return 0;
 }

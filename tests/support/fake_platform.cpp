@@ -1,50 +1,58 @@
 #include "support/fake_platform.h"
 
 #include "assets/load_embedded_image.h"
-#include "platform/global_alpha.h"
+#include "canvas/global_alpha.h"
+#include "platform/posix/level_io.h"
 
 namespace blockedit::test_support {
 
+FakePlatform::FakePlatform()
+    : BackendBase(clock_), systemCalls_(std::make_unique<platform::SystemCalls>(platform::realSystemCalls())) {}
+
+FakePlatform::~FakePlatform() = default;
+
 void FakePlatform::pressKey(int key, bool autoRepeat) {
-    pendingEvents_.push_back([=](platform::InputState& s) { s.keyPressed(key, autoRepeat); });
+    pendingEvents_.push_back([=, this] { input().keyPressed(key, autoRepeat); });
 }
 void FakePlatform::releaseKey(int key) {
-    pendingEvents_.push_back([=](platform::InputState& s) { s.keyReleased(key); });
+    pendingEvents_.push_back([=, this] { input().keyReleased(key); });
 }
 void FakePlatform::pressButton(int button) {
-    pendingEvents_.push_back([=](platform::InputState& s) { s.buttonPressed(button); });
+    pendingEvents_.push_back([=, this] { input().buttonPressed(button); });
 }
 void FakePlatform::releaseButton(int button) {
-    pendingEvents_.push_back([=](platform::InputState& s) { s.buttonReleased(button); });
+    pendingEvents_.push_back([=, this] { input().buttonReleased(button); });
 }
 void FakePlatform::movePointer(int x, int y) {
-    pendingEvents_.push_back([=](platform::InputState& s) { s.pointerMoved(x, y); });
+    pendingEvents_.push_back([=, this] { input().pointerMoved(x, y); });
 }
 void FakePlatform::turnWheel(int notches) {
-    pendingEvents_.push_back(
-        [=](platform::InputState& s) { s.wheelTurned(notches * platform::InputState::wheelDeltaPerNotch); });
+    pendingEvents_.push_back([=, this] { input().wheelTurned(notches * platform::InputState::wheelDeltaPerNotch); });
 }
 void FakePlatform::requestClose() {
-    pendingEvents_.push_back([](platform::InputState& s) { s.closeRequestArrived(); });
+    pendingEvents_.push_back([this] { input().closeRequestArrived(); });
 }
-void FakePlatform::changeActivation(platform::ActivationChange change) {
-    pendingEvents_.push_back([=](platform::InputState& s) { s.activationChanged(change); });
+void FakePlatform::changeActivation(bool gained, bool minimised) {
+    pendingEvents_.push_back([=, this] { windowActivationChanged(gained, minimised); });
 }
 
 void FakePlatform::handlePendingEvents() {
-    for (const auto& event : pendingEvents_) event(input_);
-    pendingEvents_.clear();
+    // An event may queue more; those wait for the next query, as events arriving meanwhile would.
+    std::vector<std::function<void()>> events;
+    events.swap(pendingEvents_);
+    for (const auto& event : events) event();
 }
 
-bool FakePlatform::openWindow(int, int, int, int, int) {
+bool FakePlatform::openWindow(int width, int height, int depth, int hertz, int flags) {
     calls.push_back("openWindow");
+    return BackendBase::openWindow(width, height, depth, hertz, flags);
+}
+
+bool FakePlatform::createWindow(int, int) {
     if (failOpenWindow) return false;
     windowOpen = true;
     globalAlpha_ = 255;
-    blendMode = 1;
-    handlePendingEvents();
-    input_.resetKeyState();
-    input_.resetMouseState();
+    blendMode = platform::blendModeCopy;
     return true;
 }
 
@@ -62,7 +70,7 @@ void FakePlatform::setBlendMode(int mode) {
 void FakePlatform::setGlobalAlpha(float alpha) {
     calls.push_back("setGlobalAlpha");
     globalAlphas.push_back(alpha);
-    globalAlpha_ = platform::globalAlphaByte(alpha);
+    globalAlpha_ = canvas::globalAlphaByte(alpha);
 }
 
 void FakePlatform::clearCanvas() {
@@ -70,11 +78,14 @@ void FakePlatform::clearCanvas() {
     draws.clear();
 }
 
-void FakePlatform::presentFrame(int) {
+void FakePlatform::presentFrame(int sync) {
     calls.push_back("presentFrame");
+    BackendBase::presentFrame(sync);
+}
+
+void FakePlatform::showFrame() {
     presentedDraws = draws;
     ++presentedFrames;
-    input_.frameEnded();
 }
 
 platform::ImageRef FakePlatform::loadEmbeddedImage(std::string_view fileName, int) {
@@ -91,81 +102,83 @@ void FakePlatform::drawImageAt(const platform::Image& image, float x, float y, i
 
 bool FakePlatform::closeRequested() {
     calls.push_back("closeRequested");
-    handlePendingEvents();
-    return input_.takeCloseRequest();
+    return BackendBase::closeRequested();
 }
 
 int FakePlatform::keyPressCount(int key) {
     calls.push_back("keyPressCount " + std::to_string(key));
-    handlePendingEvents();
-    return input_.takeKeyPressCount(key);
+    return BackendBase::keyPressCount(key);
 }
 
 bool FakePlatform::isKeyHeld(int key) {
     calls.push_back("isKeyHeld " + std::to_string(key));
-    handlePendingEvents();
-    return input_.isKeyHeld(key);
+    return BackendBase::isKeyHeld(key);
 }
 
 int FakePlatform::pointerX() {
     calls.push_back("pointerX");
-    handlePendingEvents();
-    return input_.pointerX();
+    return BackendBase::pointerX();
 }
 
 int FakePlatform::pointerY() {
     calls.push_back("pointerY");
-    handlePendingEvents();
-    return input_.pointerY();
+    return BackendBase::pointerY();
 }
 
 int FakePlatform::wheelPosition() {
     calls.push_back("wheelPosition");
-    handlePendingEvents();
-    return input_.wheelPosition();
+    return BackendBase::wheelPosition();
 }
 
 bool FakePlatform::isButtonHeld(int button) {
     calls.push_back("isButtonHeld " + std::to_string(button));
-    handlePendingEvents();
-    return input_.isButtonHeld(button);
+    return BackendBase::isButtonHeld(button);
 }
 
 void FakePlatform::resetMouseState() {
     calls.push_back("resetMouseState");
-    handlePendingEvents();
-    input_.resetMouseState();
+    BackendBase::resetMouseState();
 }
 
 void FakePlatform::resetKeyState() {
     calls.push_back("resetKeyState");
-    handlePendingEvents();
-    input_.resetKeyState();
+    BackendBase::resetKeyState();
+}
+
+void FakePlatform::runModalWindow(const std::function<void()>& answer) {
+    runOwnModalWindow([&] {
+        changeActivation(false);
+        answer();
+        changeActivation(true);
+    });
 }
 
 platform::FileChoice FakePlatform::showFileDialog(std::string_view title, std::string_view extensions, bool save,
                                                   std::string_view initialPath) {
     calls.push_back(save ? "showFileDialog save" : "showFileDialog open");
     shownDialogs.push_back({std::string(title), std::string(extensions), save, std::string(initialPath)});
-    if (dialogAnswers.empty()) return {};
-    platform::FileChoice answer = dialogAnswers.front();
-    dialogAnswers.pop_front();
+    platform::FileChoice answer;
+    runModalWindow([&] {
+        if (dialogAnswers.empty()) return;
+        answer = dialogAnswers.front();
+        dialogAnswers.pop_front();
+    });
     return answer;
 }
 
 void FakePlatform::showMessage(std::string_view title, std::string_view text) {
     calls.push_back("showMessage");
-    shownMessages.push_back({std::string(title), std::string(text)});
+    runModalWindow([&] { shownMessages.push_back({std::string(title), std::string(text)}); });
 }
 
 platform::ReadResult FakePlatform::readFileStart(const std::string& path, std::span<std::uint8_t> buffer) {
     calls.push_back("readFileStart");
-    return platform::readFileStart(path, buffer, systemCalls);
+    return platform::readFileStart(path, buffer, *systemCalls_);
 }
 
 platform::ReplaceResult FakePlatform::replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
     calls.push_back("replaceFile");
-    return platform::replaceFile(path, bytes, systemCalls);
+    return platform::replaceFile(path, bytes, *systemCalls_);
 }
 
 }  // namespace blockedit::test_support

@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/input_state.h"
-#include "platform/level_io.h"
-#include "platform/platform.h"
+#include "platform/backend_base.h"
+
+namespace blockedit::platform {
+struct SystemCalls;
+}
 
 namespace blockedit::test_support {
 
@@ -46,8 +49,22 @@ struct RecordedDraw {
     std::uint8_t alpha = 255;  // the global alpha byte in force
 };
 
-class FakePlatform : public platform::Platform {
+// A clock whose sleeps return at once, having moved time on to their end.
+class InstantClock final : public platform::Clock {
 public:
+    std::int64_t nowMs() override { return nowMs_; }
+    void sleepUntilMs(std::int64_t targetMs) override { nowMs_ = targetMs; }
+
+private:
+    std::int64_t nowMs_ = 0;
+};
+
+// The shared backend base with the window, the canvas and the dialogs replaced by records.
+class FakePlatform : public platform::BackendBase {
+public:
+    FakePlatform();
+    ~FakePlatform() override;
+
     // Input as the user makes it. Each event reaches the input state at the next query or reset,
     // as window events do.
     void pressKey(int key, bool autoRepeat = false);
@@ -58,7 +75,8 @@ public:
     void movePointer(int x, int y);
     void turnWheel(int notches);
     void requestClose();
-    void changeActivation(platform::ActivationChange change);
+    // The window manager moving the activation away from the window or back to it.
+    void changeActivation(bool gained, bool minimised = false);
 
     // What the editor did.
     std::vector<std::string> calls;              // operation names in call order
@@ -76,17 +94,18 @@ public:
     std::deque<platform::FileChoice> dialogAnswers;
     std::vector<ShownDialog> shownDialogs;
     std::vector<ShownMessage> shownMessages;
-    // Level files are real files, reached through system calls a test may make fail.
-    platform::SystemCalls systemCalls = platform::realSystemCalls();
+    // Level files are real files, reached through the POSIX access with system calls a test
+    // may make fail (see platform/posix/level_io.h).
+    platform::SystemCalls& systemCalls() { return *systemCalls_; }
 
-    bool openWindow(int width, int height, int depth, int hertz, int flags) override;
+    platform::ImageRef loadEmbeddedImage(std::string_view fileName, int flags) override;
     void setLogicalResolution(float width, float height) override;
     void setBlendMode(int mode) override;
     void setGlobalAlpha(float alpha) override;
     void clearCanvas() override;
-    void presentFrame(int sync) override;
-    platform::ImageRef loadEmbeddedImage(std::string_view fileName, int flags) override;
     void drawImageAt(const platform::Image& image, float x, float y, int frame) override;
+    bool openWindow(int width, int height, int depth, int hertz, int flags) override;
+    void presentFrame(int sync) override;
     bool closeRequested() override;
     int keyPressCount(int key) override;
     bool isKeyHeld(int key) override;
@@ -103,11 +122,18 @@ public:
     platform::ReplaceResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) override;
 
 private:
-    void handlePendingEvents();
+    bool createWindow(int width, int height) override;
+    void handlePendingEvents() override;
+    void prepareFrame() override {}
+    void showFrame() override;
+    void afterOwnModalWindow() override { handlePendingEvents(); }
+    // A modal window takes the activation from the editor's window and gives it back.
+    void runModalWindow(const std::function<void()>& answer);
 
-    platform::InputState input_;
-    std::vector<std::function<void(platform::InputState&)>> pendingEvents_;
+    InstantClock clock_;
+    std::vector<std::function<void()>> pendingEvents_;
     std::uint8_t globalAlpha_ = 255;
+    std::unique_ptr<platform::SystemCalls> systemCalls_;
 };
 
 }  // namespace blockedit::test_support

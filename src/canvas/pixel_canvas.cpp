@@ -1,0 +1,92 @@
+#include "canvas/pixel_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "assets/load_embedded_image.h"
+#include "canvas/blend.h"
+#include "canvas/canvas_image.h"
+#include "canvas/changed_region.h"
+#include "canvas/global_alpha.h"
+
+namespace blockedit::canvas {
+
+namespace {
+
+constexpr std::uint32_t opaqueBlack = 0xFF000000;
+
+// floor(value) as an int, held to a range where coordinate sums cannot overflow.
+int pixelCoordinate(float value) {
+    constexpr float limit = 1 << 24;
+    if (std::isnan(value)) return 0;
+    return static_cast<int>(std::floor(std::clamp(value, -limit, limit)));
+}
+
+}  // namespace
+
+platform::ImageRef PixelCanvas::loadEmbeddedImage(std::string_view fileName, int /*flags*/) {
+    const std::optional<assets::RgbaImage> decoded = assets::loadEmbeddedImagePixels(fileName);
+    if (!decoded) return nullptr;
+    return std::make_shared<CanvasImage>(*decoded);
+}
+
+void PixelCanvas::setLogicalResolution(float width, float height) {
+    resize(std::max(0, static_cast<int>(width)), std::max(0, static_cast<int>(height)));
+}
+
+void PixelCanvas::setGlobalAlpha(float alpha) { globalAlpha_ = globalAlphaByte(alpha); }
+
+void PixelCanvas::drawImageAt(const platform::Image& image, float x, float y, int /*frame*/) {
+    const auto* source = dynamic_cast<const CanvasImage*>(&image);
+    if (source == nullptr) return;
+    const int left = pixelCoordinate(x);
+    const int top = pixelCoordinate(y);
+    const int firstColumn = std::max(0, -left);
+    const int endColumn = std::min(source->width(), width_ - left);
+    const int firstRow = std::max(0, -top);
+    const int endRow = std::min(source->height(), height_ - top);
+    const bool blend = blendMode_ == platform::blendModeAlpha;
+    for (int v = firstRow; v < endRow; ++v) {
+        const std::uint32_t* in = source->row(v);
+        std::uint32_t* out = &pixels_[static_cast<std::size_t>(top + v) * width_ + left];
+        for (int u = firstColumn; u < endColumn; ++u) {
+            // Block images are opaque or transparent pixel by pixel; both skip the arithmetic.
+            if (!blend || (in[u] >> 24 == 255 && globalAlpha_ == 255)) {
+                out[u] = in[u];
+            } else if (in[u] >> 24 != 0 && globalAlpha_ != 0) {
+                out[u] = blendPixel(in[u], out[u], globalAlpha_);
+            }
+        }
+    }
+}
+
+void PixelCanvas::clearCanvas() { std::fill(pixels_.begin(), pixels_.end(), opaqueBlack); }
+
+void PixelCanvas::reset(int width, int height) {
+    resize(width, height);
+    blendMode_ = platform::blendModeCopy;
+    globalAlpha_ = 255;
+}
+
+PixelRows PixelCanvas::rows() {
+    return {reinterpret_cast<std::uint8_t*>(pixels_.data()), width_, height_, width_ * 4};
+}
+
+PixelRect PixelCanvas::takeChangedRegion() {
+    PixelRows shown{reinterpret_cast<std::uint8_t*>(shown_.data()), width_, height_, width_ * 4};
+    if (shownValid_) return canvas::takeChangedRegion(rows(), shown);
+    shown_ = pixels_;
+    shownValid_ = true;
+    return {0, 0, width_, height_};
+}
+
+void PixelCanvas::resize(int width, int height) {
+    width_ = width;
+    height_ = height;
+    // Fresh buffers: a smaller canvas gives the memory of a larger one back.
+    pixels_ = std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, opaqueBlack);
+    shown_ = std::vector<std::uint32_t>(pixels_.size());
+    shownValid_ = false;
+}
+
+}  // namespace blockedit::canvas

@@ -1,0 +1,41 @@
+#include "platform/gtk/gtk_library.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+
+namespace blockedit::platform {
+
+namespace {
+
+// The library stays loaded for the rest of the run: GTK cannot be unloaded once initialised.
+LoadedGtk loadGtk() {
+    void* library = ::dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return {{}, std::string("GTK 3 could not be loaded: ") + ::dlerror()};
+
+    GtkFunctions gtk;
+#define BLOCKEDIT_RESOLVE_POINTER(name)                                       \
+    gtk.name = reinterpret_cast<decltype(gtk.name)>(::dlsym(library, #name)); \
+    if (gtk.name == nullptr) return {{}, "the GTK 3 library has no function " #name};
+    BLOCKEDIT_GTK_FUNCTIONS(BLOCKEDIT_RESOLVE_POINTER)
+#undef BLOCKEDIT_RESOLVE_POINTER
+
+    // Without this, initialising GTK sets the process locale from the environment.
+    gtk.gtk_disable_setlocale();
+    // The dialogs draw nothing with OpenGL, yet GDK would load the GL driver to pick its visuals:
+    // about 50 MB and 120 ms more on a software-rendered X server. A user's own setting wins.
+    ::setenv("GDK_GL", "disable", 0);
+    // The parent is an X11 window, and the server-time and foreign-window calls need X11 too.
+    gtk.gdk_set_allowed_backends("x11");
+    if (!gtk.gtk_init_check(nullptr, nullptr)) return {{}, "GTK could not connect to the X display"};
+    return {gtk, {}};
+}
+
+}  // namespace
+
+const LoadedGtk& loadedGtk() {
+    static const LoadedGtk loaded = loadGtk();
+    return loaded;
+}
+
+}  // namespace blockedit::platform

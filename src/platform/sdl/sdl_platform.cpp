@@ -1,0 +1,228 @@
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <iostream>
+
+#include "canvas/changed_region.h"
+#include "canvas/integer_enlarge.h"
+#include "platform/gtk/file_dialog.h"
+#include "platform/gtk/message_dialog.h"
+#include "platform/message_fallback.h"
+#include "platform/posix/level_io.h"
+#include "platform/sdl/key_codes.h"
+
+namespace blockedit::platform {
+
+namespace {
+
+// How long to wait for the keyboard focus to come back after a dialog closes.
+constexpr Uint64 focusReturnTimeoutMs = 250;
+
+canvas::PixelRows rowsOf(const SDL_Surface& surface) {
+    return {static_cast<std::uint8_t*>(surface.pixels), surface.w, surface.h, surface.pitch};
+}
+
+// Window surfaces whose pixels are the canvas's own 0x..RRGGBB values.
+bool takesCanvasPixels(const SDL_Surface& surface) {
+    return surface.format->format == SDL_PIXELFORMAT_ARGB8888 || surface.format->format == SDL_PIXELFORMAT_RGB888;
+}
+
+int editorButton(std::uint8_t sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: return leftButton;
+        case SDL_BUTTON_RIGHT: return rightButton;
+        case SDL_BUTTON_MIDDLE: return middleButton;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+SdlPlatform::~SdlPlatform() {
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (initialised_) SDL_Quit();
+}
+
+std::string SdlPlatform::initialise() {
+    // The window surface is then plain shared memory instead of a GL texture: a fraction of the
+    // memory and no GL driver at all.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // X11 only: the file dialog stacks over an X11 window. Without a display SDL would otherwise
+    // fall back to drawing off screen and the editor would run with no window at all.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // An editor left alone should let the screen saver start.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return lastError();
+    initialised_ = true;
+    return {};
+}
+
+std::string SdlPlatform::lastError() { return SDL_GetError(); }
+
+bool SdlPlatform::createWindow(int width, int height) {
+    window_ = SDL_CreateWindow("blockedit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_SHOWN);
+    if (window_ == nullptr) return false;
+    // Keys are polled, never typed into text: no input method is needed.
+    SDL_StopTextInput();
+    SDL_Surface* windowSurface = SDL_GetWindowSurface(window_);
+    if (windowSurface == nullptr) return false;
+    SDL_FillRect(windowSurface, nullptr, SDL_MapRGB(windowSurface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window_);
+    return true;
+}
+
+void SdlPlatform::prepareFrame() {
+    SDL_Surface* windowSurface = SDL_GetWindowSurface(window_);
+    canvas::PixelCanvas& canvas = pixelCanvas();
+    if (windowSurface == nullptr || canvas.width() == 0 || canvas.height() == 0) return;
+    const canvas::PixelRect changed = canvas.takeChangedRegion();
+    if (changed.width == 0) return;
+    const int factor = windowSurface->w / canvas.width();
+    if (takesCanvasPixels(*windowSurface) && factor >= 1 && windowSurface->w == canvas.width() * factor &&
+        windowSurface->h == canvas.height() * factor) {
+        windowOutdated_ = unite(windowOutdated_, enlargeRegion(canvas.rows(), changed, rowsOf(*windowSurface), factor));
+        return;
+    }
+    // Any other window: SDL converts and stretches nearest-neighbour, without blending.
+    const canvas::PixelRows rows = canvas.rows();
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(rows.pixels, rows.width, rows.height, 32, rows.pitch,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    if (view == nullptr) return;
+    SDL_SetSurfaceBlendMode(view, SDL_BLENDMODE_NONE);
+    SDL_BlitScaled(view, nullptr, windowSurface, nullptr);
+    SDL_FreeSurface(view);
+    windowOutdated_ = wholeWindow();
+}
+
+canvas::PixelRect SdlPlatform::wholeWindow() const {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    return {0, 0, width, height};
+}
+
+void SdlPlatform::showWindowSurface() {
+    if (windowOutdated_.width == 0) return;
+    const SDL_Rect outdated{windowOutdated_.x, windowOutdated_.y, windowOutdated_.width, windowOutdated_.height};
+    SDL_UpdateWindowSurfaceRects(window_, &outdated, 1);
+    windowOutdated_ = {};
+}
+
+void SdlPlatform::showFrame() { showWindowSurface(); }
+
+SDL_Surface* SdlPlatform::windowSurfaceForTesting() const { return SDL_GetWindowSurface(window_); }
+
+void SdlPlatform::handlePendingEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) handleEvent(event);
+}
+
+void SdlPlatform::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN: {
+            const SDL_Scancode scancode = event.key.keysym.scancode;
+            const int key = windowsKeyCode(scancode, event.key.keysym.sym, (event.key.keysym.mod & KMOD_NUM) != 0);
+            if (event.key.repeat == 0) keyCodeOfScancode_[scancode] = key;
+            input().keyPressed(key, event.key.repeat != 0);
+            break;
+        }
+        case SDL_KEYUP: {
+            const SDL_Scancode scancode = event.key.keysym.scancode;
+            input().keyReleased(keyCodeOfScancode_[scancode]);
+            keyCodeOfScancode_[scancode] = 0;
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN: input().buttonPressed(editorButton(event.button.button)); break;
+        case SDL_MOUSEBUTTONUP: input().buttonReleased(editorButton(event.button.button)); break;
+        case SDL_MOUSEMOTION: input().pointerMoved(event.motion.x, event.motion.y); break;
+        case SDL_MOUSEWHEEL: {
+            const float notches =
+                event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY : event.wheel.preciseY;
+            input().wheelTurned(static_cast<int>(notches * InputState::wheelDeltaPerNotch));
+            break;
+        }
+        case SDL_QUIT: input().closeRequestArrived(); break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: input().closeRequestArrived(); break;
+                case SDL_WINDOWEVENT_EXPOSED: windowOutdated_ = wholeWindow(); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: windowActivationChanged(false, false); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    windowActivationChanged(true, (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0);
+                    break;
+                default: break;
+            }
+            break;
+        default: break;
+    }
+}
+
+unsigned long SdlPlatform::x11WindowId() const {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 0;
+    return info.info.x11.window;
+}
+
+void SdlPlatform::answerWindowEvents() {
+    // A button held into the dialog keeps SDL's pointer grab, which brings its release here.
+    // Handling events before that release would let SDL drop the grab on losing the focus: the
+    // release would go to the dialog, and SDL, still seeing the button held, would ignore its
+    // next press.
+    if (SDL_GetMouseState(nullptr, nullptr) != 0 && SDL_GetGlobalMouseState(nullptr, nullptr) != 0) return;
+    handlePendingEvents();
+    // The window surface still holds the last frame: an uncovered part shows it again at once.
+    showWindowSurface();
+}
+
+void SdlPlatform::afterOwnModalWindow() {
+    // Without a window manager nobody else gives the focus back, and keys would be lost.
+    SDL_RaiseWindow(window_);
+    SDL_SetWindowInputFocus(window_);
+    handlePendingEvents();
+    const Uint64 deadline = SDL_GetTicks64() + focusReturnTimeoutMs;
+    while (SDL_GetKeyboardFocus() != window_ && SDL_GetTicks64() < deadline) {
+        SDL_Delay(2);
+        handlePendingEvents();
+    }
+    windowOutdated_ = wholeWindow();  // the modal window may have covered it
+}
+
+FileChoice SdlPlatform::showFileDialog(std::string_view title, std::string_view /*extensions*/, bool save,
+                                       std::string_view /*initialPath*/) {
+    // The editor passes no filter and no starting folder: every file is listed, and the
+    // chooser starts where the system wants.
+    FileChoice choice;
+    runOwnModalWindow([&] {
+        choice = showFileChooser(title, save ? FileChooserMode::save : FileChooserMode::open, x11WindowId(),
+                                 whileDialogOpen_);
+    });
+    return choice;
+}
+
+void SdlPlatform::showMessage(std::string_view title, std::string_view text) {
+    const std::string titleText(title);
+    const std::string messageText(text);
+    // SDL's own box is the fallback: it needs X core fonts, which many systems lack.
+    const MessageWay ways[] = {
+        [&] { return showGtkMessage(titleText, messageText, x11WindowId(), whileDialogOpen_); },
+        [&] {
+            const bool shown =
+                SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, titleText.c_str(), messageText.c_str(), window_) == 0;
+            return shown ? std::string() : "SDL: " + lastError();
+        },
+    };
+    runOwnModalWindow([&] { showMessageByFirstWorkingWay(ways, titleText, messageText, std::cerr); });
+}
+
+ReadResult SdlPlatform::readFileStart(const std::string& path, std::span<std::uint8_t> buffer) {
+    return platform::readFileStart(path, buffer);
+}
+
+ReplaceResult SdlPlatform::replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    return platform::replaceFile(path, bytes);
+}
+
+}  // namespace blockedit::platform
