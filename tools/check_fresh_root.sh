@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs the README's commands on a fresh Debian 12, as a new machine would: a root made by
-# mmdebstrap from this host's apt sources, holding a clone of the committed HEAD. There ./run.sh
-# must install and build with no display (the editor then refuses to start), ./test.sh must pass,
-# and ./run.sh must open the editor's window on an Xvfb. A package the scripts need but do not
-# install fails here, however complete this host is.
+# mmdebstrap from this host's apt sources, holding a clone of the committed HEAD. There the
+# portable libraries and unit tests must build and pass with only their own packages (no SDL2 or
+# GTK development packages), then ./run.sh must install and build with no display (the editor
+# then refuses to start), ./test.sh must pass, and ./run.sh must open the editor's window on an
+# Xvfb. A package the scripts need but do not install fails here, however complete this host is.
 #
-# Needs root (mount, chroot) and the package archive; takes about 10 minutes. Every exit path,
+# Needs root (mount, chroot) and the package archive; takes about 14 minutes. Every exit path,
 # a failure or Ctrl+C included, stops what runs in the root, unmounts it and removes it.
 set -euo pipefail
 
@@ -156,6 +157,22 @@ prepare_root() {
     mount --bind /tmp/.X11-unix "$ROOT/tmp/.X11-unix"
 }
 
+# Before anything else is installed: with the backend none, the portable libraries and the unit
+# tests build and pass on a machine that has neither SDL2's nor GTK's development packages.
+portable_build_without_sdl_or_gtk() {
+    in_root bash -c "cd $CHECKOUT && source tools/packages.sh &&
+        tools/ensure_packages.sh \"\${portable_build_packages[@]}\" \"\${portable_test_packages[@]}\""
+    local package
+    for package in libsdl2-dev libgtk-3-dev; do
+        if in_root dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            echo "$package is installed: the portable build would prove nothing"
+            return 1
+        fi
+    done
+    in_root bash -c "cd $CHECKOUT && cmake -S . -B /tmp/build-portable -DBLOCKEDIT_BACKEND=none -DBLOCKEDIT_TESTS=ON &&
+        cmake --build /tmp/build-portable -j\$(nproc) && ctest --test-dir /tmp/build-portable -j2 --output-on-failure"
+}
+
 # With no display the editor prints one line and exits with status 1; the binary shows that
 # ./run.sh installed and built what it needs on its own.
 run_sh_without_display() {
@@ -194,6 +211,7 @@ echo "== fresh root: testing $(git log -1 --format='%h %s') in $ROOT"
 [[ -z "$(git status --porcelain)" ]] || echo "== fresh root: uncommitted changes are not part of the test"
 run_phase "mmdebstrap" make_root
 run_phase "clone and mounts" prepare_root
+run_phase "portable build without SDL2 or GTK" portable_build_without_sdl_or_gtk
 run_phase "./run.sh without a display" run_sh_without_display
 run_phase "./test.sh" in_root bash -c "cd $CHECKOUT && ./test.sh"
 run_phase "./run.sh opens the window" run_sh_opens_window
