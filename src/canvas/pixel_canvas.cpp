@@ -45,16 +45,18 @@ void PixelCanvas::drawImageAt(const platform::Image& image, float x, float y, in
     const int endColumn = std::min(source->width(), width_ - left);
     const int firstRow = std::max(0, -top);
     const int endRow = std::min(source->height(), height_ - top);
+    if (firstColumn >= endColumn || firstRow >= endRow) return;
     const bool blend = blendMode_ == platform::blendModeAlpha;
+    const int columns = endColumn - firstColumn;
     for (int v = firstRow; v < endRow; ++v) {
-        const std::uint32_t* in = source->row(v);
-        std::uint32_t* out = &pixels_[static_cast<std::size_t>(top + v) * width_ + left];
-        for (int u = firstColumn; u < endColumn; ++u) {
+        const std::uint32_t* in = source->row(v) + firstColumn;
+        std::uint32_t* out = &pixels_[static_cast<std::size_t>(top + v) * width_ + (left + firstColumn)];
+        for (int i = 0; i < columns; ++i) {
             // Block images are opaque or transparent pixel by pixel; both skip the arithmetic.
-            if (!blend || (in[u] >> 24 == 255 && globalAlpha_ == 255)) {
-                out[u] = in[u];
-            } else if (in[u] >> 24 != 0 && globalAlpha_ != 0) {
-                out[u] = blendPixel(in[u], out[u], globalAlpha_);
+            if (!blend || (in[i] >> 24 == 255 && globalAlpha_ == 255)) {
+                out[i] = in[i];
+            } else if (in[i] >> 24 != 0 && globalAlpha_ != 0) {
+                out[i] = blendPixel(in[i], out[i], globalAlpha_);
             }
         }
     }
