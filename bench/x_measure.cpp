@@ -101,8 +101,9 @@ double waitForEvent(XDisplay& x, const std::function<bool(const XEvent&)>& match
 // The pointer's cell is where the preview will be: it must be black before the editor starts.
 void requireBlackUnderPointer(const XDisplay& x) {
     const ScreenPoint pointer = x.pointer();
-    const ScreenRect around{std::max(0, pointer.x - editor::windowPixelsPerCell), std::max(0, pointer.y - editor::windowPixelsPerCell),
-                            2 * editor::windowPixelsPerCell, 2 * editor::windowPixelsPerCell};
+    const ScreenRect around{std::max(0, pointer.x - editor::windowPixelsPerCell),
+                            std::max(0, pointer.y - editor::windowPixelsPerCell), 2 * editor::windowPixelsPerCell,
+                            2 * editor::windowPixelsPerCell};
     const std::vector<std::uint32_t> pixels = x.screenPixels(around);
     if (pixels.empty() || !std::all_of(pixels.begin(), pixels.end(), isBlack))
         fail("the screen around the pointer must be black before the editor starts");

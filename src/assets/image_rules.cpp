@@ -31,6 +31,7 @@ constexpr ImageEntry flower(std::string_view fileName, const ColourFamily& famil
     return {fileName, ImageRule::Flower, 1, 1, family, ArrowDirection::Left};
 }
 
+// clang-format off
 constexpr std::array catalogue{
     ImageEntry{"block.png", ImageRule::WallBlock, 1, 1, {}, ArrowDirection::Left},
     sized("1x1.png", 1, 1),
@@ -55,6 +56,7 @@ constexpr std::array catalogue{
     flower("blueFlower.png", blue),
     flower("yellowFlower.png", yellow),
 };
+// clang-format on
 
 void fillRect(RgbaImage& image, int left, int top, int width, int height, Rgba colour)
 {
@@ -166,6 +168,7 @@ RgbaImage drawArrowTile(const ColourFamily& family, ArrowDirection direction)
 // '.' transparent, 'w' white, 'o' centre, '#' main, '+' light. Four light petals around the disc,
 // parted by the main lobes under the top notch and over the base, and by the outline wrapping
 // the side notches.
+// clang-format off
 constexpr std::array<std::string_view, cellPixels> flowerArt{
     "ww++++++........++++++ww",
     "w+########....########+w",
@@ -192,6 +195,7 @@ constexpr std::array<std::string_view, cellPixels> flowerArt{
     "w++##################++w",
     "ww+##################+ww",
 };
+// clang-format on
 
 Rgba flowerColour(char symbol, const ColourFamily& family)
 {
@@ -241,7 +245,10 @@ RgbaImage drawWallBlock()
 
 }  // namespace
 
-std::span<const ImageEntry> imageCatalogue() { return catalogue; }
+std::span<const ImageEntry> imageCatalogue()
+{
+    return catalogue;
+}
 
 RgbaImage drawImage(const ImageEntry& entry)
 {

@@ -30,7 +30,7 @@ struct ColourFamily {
 struct ImageEntry {
     std::string_view fileName;  // exact, case-sensitive
     ImageRule rule;
-    int widthCells;   // 24 pixels per cell
+    int widthCells;  // 24 pixels per cell
     int heightCells;
     ColourFamily family;       // unused by the wall block
     ArrowDirection direction;  // arrow tiles only

@@ -13,7 +13,10 @@ namespace {
 
 // Must not return: jumps to the setjmp of the running writeRgbaPng or readRgbaPng. The message is
 // dropped; the caller learns of the failure from the result.
-[[noreturn]] void jumpOnError(png_structp png, png_const_charp /*message*/) { png_longjmp(png, 1); }
+[[noreturn]] void jumpOnError(png_structp png, png_const_charp /*message*/)
+{
+    png_longjmp(png, 1);
+}
 
 void ignoreWarning(png_structp, png_const_charp) {}
 
@@ -125,8 +128,8 @@ bool readRgbaPng(png_structp png, png_infop info, DecodeState* state)
 
 std::vector<std::uint8_t> encodePng(const RgbaImage& image)
 {
-    if (image.width <= 0 || image.height <= 0
-        || image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4)
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4)
         return {};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning);
     if (png == nullptr)

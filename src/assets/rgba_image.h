@@ -24,9 +24,9 @@ struct Rgba {
 };
 
 struct RgbaImage {
-    int width = 0;                      // pixels
-    int height = 0;                     // pixels
-    std::vector<std::uint8_t> pixels;   // R, G, B, A per pixel, rows top to bottom, width · height · 4 bytes
+    int width = 0;                     // pixels
+    int height = 0;                    // pixels
+    std::vector<std::uint8_t> pixels;  // R, G, B, A per pixel, rows top to bottom, width · height · 4 bytes
 
     static RgbaImage filled(int width, int height, Rgba colour)
     {

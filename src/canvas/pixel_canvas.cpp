@@ -70,9 +70,7 @@ void PixelCanvas::reset(int width, int height) {
     globalAlpha_ = 255;
 }
 
-PixelRows PixelCanvas::rows() {
-    return {reinterpret_cast<std::uint8_t*>(pixels_.data()), width_, height_, width_ * 4};
-}
+PixelRows PixelCanvas::rows() { return {reinterpret_cast<std::uint8_t*>(pixels_.data()), width_, height_, width_ * 4}; }
 
 PixelRect PixelCanvas::takeChangedRegion() {
     PixelRows shown{reinterpret_cast<std::uint8_t*>(shown_.data()), width_, height_, width_ * 4};

@@ -15,7 +15,7 @@ struct PixelRows {
 struct PixelRect {
     int x = 0;
     int y = 0;
-    int width = 0;   // 0 when empty
+    int width = 0;  // 0 when empty
     int height = 0;
 
     friend bool operator==(const PixelRect&, const PixelRect&) = default;

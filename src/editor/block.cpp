@@ -30,8 +30,8 @@ void TBlock::addMe() const {
 }
 
 void TBlock::removeAt(std::uint8_t column, std::uint8_t row) {
-    const auto anchored = std::find_if(blockList.begin(), blockList.end(),
-                                       [&](const TBlock& b) { return b.x == column && b.y == row; });
+    const auto anchored =
+        std::find_if(blockList.begin(), blockList.end(), [&](const TBlock& b) { return b.x == column && b.y == row; });
     if (anchored != blockList.end()) blockList.erase(anchored);
 }
 

@@ -10,12 +10,12 @@ namespace blockedit::editor {
 
 class TBlock {
 public:
-    platform::ImageRef gfx;        // the kind's image, shared
-    std::uint8_t x = 0;            // anchor column
-    std::uint8_t y = 0;            // anchor row
-    std::uint8_t width = 0;        // cells
-    std::uint8_t height = 0;       // cells
-    std::uint8_t savefileId = 0;   // kind code
+    platform::ImageRef gfx;       // the kind's image, shared
+    std::uint8_t x = 0;           // anchor column
+    std::uint8_t y = 0;           // anchor row
+    std::uint8_t width = 0;       // cells
+    std::uint8_t height = 0;      // cells
+    std::uint8_t savefileId = 0;  // kind code
 
     // Placed blocks in the order they were put on the grid. They never share a cell.
     static std::vector<TBlock> blockList;

@@ -50,8 +50,8 @@ std::shared_ptr<TBlockDescriptor> TBlockDescriptor::getId(std::uint8_t position)
     return descriptorList.front();
 }
 
-void TBlockDescriptor::add(platform::Canvas& canvas, std::uint8_t code, std::uint8_t width,
-                           std::uint8_t height, std::string_view imageFileName) {
+void TBlockDescriptor::add(platform::Canvas& canvas, std::uint8_t code, std::uint8_t width, std::uint8_t height,
+                           std::string_view imageFileName) {
     auto kind = std::make_shared<TBlockDescriptor>();
     kind->id = static_cast<std::uint8_t>(descriptorList.size());
     kind->savefileId = code;

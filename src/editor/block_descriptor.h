@@ -12,11 +12,11 @@ namespace blockedit::editor {
 
 class TBlockDescriptor {
 public:
-    std::uint8_t id = 0;           // position in descriptorList
-    std::uint8_t savefileId = 0;   // kind code in level files, unique, never 0
-    std::uint8_t width = 0;        // cells
-    std::uint8_t height = 0;       // cells
-    platform::ImageRef gfx;        // width * 24 by height * 24 pixels
+    std::uint8_t id = 0;          // position in descriptorList
+    std::uint8_t savefileId = 0;  // kind code in level files, unique, never 0
+    std::uint8_t width = 0;       // cells
+    std::uint8_t height = 0;      // cells
+    platform::ImageRef gfx;       // width * 24 by height * 24 pixels
 
     // The catalogue in catalogue order, filled once at start-up.
     static std::vector<std::shared_ptr<TBlockDescriptor>> descriptorList;

@@ -14,6 +14,7 @@ struct CatalogueEntry {
     std::string_view imageFileName;
 };
 
+// clang-format off
 inline constexpr std::array<CatalogueEntry, 37> catalogue{{
     {10, 1, 1, "block.png"},
     {110, 1, 1, "blueLeft.png"},
@@ -53,5 +54,6 @@ inline constexpr std::array<CatalogueEntry, 37> catalogue{{
     {68, 8, 1, "8x1.png"},
     {69, 9, 1, "9x1.png"},
 }};
+// clang-format on
 
 }  // namespace blockedit::editor

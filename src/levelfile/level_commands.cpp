@@ -22,8 +22,8 @@ platform::FileChoice askForPath(platform::Host& host, platform::Input& input, bo
 
 void reportFailure(platform::Host& host, std::string_view title, std::string_view verb, const std::string& path,
                    const std::string& reason) {
-    host.showMessage(title, std::string("Could not ") + std::string(verb) + " \"" + displayablePath(path) +
-                                "\": " + reason + ".");
+    host.showMessage(
+        title, std::string("Could not ") + std::string(verb) + " \"" + displayablePath(path) + "\": " + reason + ".");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ enum class CommandResult {
 
 struct LoadOutcome {
     CommandResult result = CommandResult::cancelled;
-    std::string path;  // the chosen file; empty when cancelled
+    std::string path;   // the chosen file; empty when cancelled
     CellCodes codes{};  // the file's cells as stored, when done
 };
 

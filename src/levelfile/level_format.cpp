@@ -7,9 +7,7 @@ namespace {
 
 constexpr std::uint8_t headerValue = 3;
 
-constexpr std::size_t codeOffset(std::size_t cellIndex) {
-    return headerSize + recordSize * cellIndex;
-}
+constexpr std::size_t codeOffset(std::size_t cellIndex) { return headerSize + recordSize * cellIndex; }
 
 }  // namespace
 

@@ -18,10 +18,10 @@ public:
     virtual bool isKeyHeld(int key) = 0;     // key: Windows virtual-key code 1..255
     virtual int pointerX() = 0;              // window pixels; outside 0..width-1 while captured
     virtual int pointerY() = 0;
-    virtual int wheelPosition() = 0;         // whole notches, away from the user is positive
+    virtual int wheelPosition() = 0;  // whole notches, away from the user is positive
     virtual bool isButtonHeld(int button) = 0;
-    virtual void resetMouseState() = 0;      // buttons and wheel to 0; the pointer stays
-    virtual void resetKeyState() = 0;        // every key released, no hits
+    virtual void resetMouseState() = 0;  // buttons and wheel to 0; the pointer stays
+    virtual void resetKeyState() = 0;    // every key released, no hits
 };
 
 }  // namespace blockedit::platform

@@ -13,7 +13,10 @@ constexpr FamilyColours blue{
 constexpr FamilyColours yellow{
     {0xFF, 0xB3, 0x2D, 255}, {0xFF, 0xE7, 0x75, 255}, {0xBE, 0x67, 0x00, 255}, {0xFF, 0xF8, 0xC4, 255}};
 
-AllowedColours only(Rgba colour) { return {colour, colour}; }
+AllowedColours only(Rgba colour)
+{
+    return {colour, colour};
+}
 
 // Distances of a pixel from the nearer vertical and the nearer horizontal edge.
 struct EdgeDistance {
@@ -92,8 +95,8 @@ bool isArrowHead(ArrowHeading heading, int x, int y)
     case ArrowHeading::Down: depth = 23 - y, across = x; break;
     }
     return std::any_of(std::begin(leftHead), std::end(leftHead), [&](const HeadSpan& span) {
-        return depth >= span.firstDepth && depth <= span.lastDepth && across >= span.firstAcross
-            && across <= span.lastAcross;
+        return depth >= span.firstDepth && depth <= span.lastDepth && across >= span.firstAcross &&
+               across <= span.lastAcross;
     });
 }
 
@@ -111,8 +114,8 @@ AllowedColours flowerColours(const ExpectedBlockImage& image, int x, int y)
 {
     const int fromSide = std::min(x, 23 - x);
     constexpr int sideNotchDepth[] = {1, 1, 2, 4, 4, 2, 1, 1};  // rows 8 … 15
-    const bool topNotch = (y == 0 && x >= 8 && x <= 15) || (y == 1 && x >= 10 && x <= 13)
-                       || ((y == 2 || y == 3) && x >= 11 && x <= 12);
+    const bool topNotch =
+        (y == 0 && x >= 8 && x <= 15) || (y == 1 && x >= 10 && x <= 13) || ((y == 2 || y == 3) && x >= 11 && x <= 12);
     const bool sideNotch = y >= 8 && y <= 15 && fromSide < sideNotchDepth[y - 8];
     if (topNotch || sideNotch)
         return only(expectedTransparent);
@@ -170,9 +173,11 @@ std::vector<ExpectedBlockImage> expectedBlockImages()
         const char* word;
         ArrowHeading heading;
     };
-    for (const NamedFamily& family : {NamedFamily{"red", red}, NamedFamily{"blue", blue}, NamedFamily{"yellow", yellow}}) {
-        for (const NamedHeading& heading : {NamedHeading{"Left", ArrowHeading::Left}, NamedHeading{"Right", ArrowHeading::Right},
-                                            NamedHeading{"Up", ArrowHeading::Up}, NamedHeading{"Down", ArrowHeading::Down}})
+    for (const NamedFamily& family :
+         {NamedFamily{"red", red}, NamedFamily{"blue", blue}, NamedFamily{"yellow", yellow}}) {
+        for (const NamedHeading& heading :
+             {NamedHeading{"Left", ArrowHeading::Left}, NamedHeading{"Right", ArrowHeading::Right},
+              NamedHeading{"Up", ArrowHeading::Up}, NamedHeading{"Down", ArrowHeading::Down}})
             images.push_back({std::string(family.word) + heading.word + ".png", BlockImageKind::ArrowTile, 1, 1,
                               family.colours, heading.heading});
         images.push_back({std::string(family.word) + "Flower.png", BlockImageKind::Flower, 1, 1, family.colours,

@@ -1,7 +1,7 @@
 // Every embedded block image is a plain RGBA PNG that decodes, through the product's loader, to
 // exactly what its rule draws.
-#include "assets/block_image_oracle.h"
 #include "assets/embedded_images.h"
+#include "assets/block_image_oracle.h"
 #include "assets/load_embedded_image.h"
 #include "assets/png_chunks.h"
 
@@ -20,7 +20,10 @@ void PrintTo(Rgba colour, std::ostream* out)
     *out << text;
 }
 
-void PrintTo(const ExpectedBlockImage& image, std::ostream* out) { *out << image.fileName; }
+void PrintTo(const ExpectedBlockImage& image, std::ostream* out)
+{
+    *out << image.fileName;
+}
 
 namespace {
 
@@ -66,7 +69,8 @@ void expectPixelsFollowTheRule(const RgbaImage& image, const ExpectedBlockImage&
                 continue;
             if (++mismatches <= reportedMismatches)
                 ADD_FAILURE() << "pixel (" << x << ", " << y << "): expected " << testing::PrintToString(allowed.first)
-                              << (allowed.first == allowed.second ? "" : " or " + testing::PrintToString(allowed.second))
+                              << (allowed.first == allowed.second ? ""
+                                                                  : " or " + testing::PrintToString(allowed.second))
                               << ", actual " << testing::PrintToString(actual);
         }
     EXPECT_EQ(mismatches, 0) << "pixels that break the rule";
@@ -96,11 +100,10 @@ void expectFixedCounts(const RgbaImage& image, const ExpectedBlockImage& expecte
         EXPECT_EQ(countPixels(image, expected.colours.centre), 32);
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width / 2; ++x)
-                EXPECT_EQ(image.at(x, y), image.at(image.width - 1 - x, y)) << "not symmetric at (" << x << ", " << y << ")";
+                EXPECT_EQ(image.at(x, y), image.at(image.width - 1 - x, y))
+                    << "not symmetric at (" << x << ", " << y << ")";
         break;
-    case BlockImageKind::WallBlock:
-        EXPECT_EQ(transparent, 0);
-        break;
+    case BlockImageKind::WallBlock: EXPECT_EQ(transparent, 0); break;
     }
 }
 

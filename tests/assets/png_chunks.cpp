@@ -55,8 +55,8 @@ std::optional<std::vector<PngChunk>> readPngChunks(std::span<const std::uint8_t>
 PngHeader parsePngHeader(const PngChunk& ihdr)
 {
     const std::span<const std::uint8_t> data = ihdr.data;
-    return {readBigEndian(data.subspan(0)), readBigEndian(data.subspan(4)), data[8], data[9], data[10], data[11],
-            data[12]};
+    return {
+        readBigEndian(data.subspan(0)), readBigEndian(data.subspan(4)), data[8], data[9], data[10], data[11], data[12]};
 }
 
 std::vector<std::uint8_t> writePngChunks(const std::vector<PngChunk>& chunks)
@@ -91,8 +91,7 @@ PngChunk imageDataChunk(std::span<const std::uint8_t> scanlines)
     return {"IDAT", std::move(compressed)};
 }
 
-std::vector<std::uint8_t> adam7Scanlines(std::span<const std::uint8_t> pixels, int width, int height,
-                                         int bytesPerPixel)
+std::vector<std::uint8_t> adam7Scanlines(std::span<const std::uint8_t> pixels, int width, int height, int bytesPerPixel)
 {
     struct Pass {
         int firstX, firstY, stepX, stepY;

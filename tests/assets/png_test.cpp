@@ -56,6 +56,7 @@ struct DecodeCase {
 
 std::vector<DecodeCase> decodeCases()
 {
+    // clang-format off
     return {
         {"Palette2BitWithTransparency",
          pngFile(header(3, 1, 2, 3),
@@ -82,9 +83,13 @@ std::vector<DecodeCase> decodeCases()
         {"RgbaAtTheSizeLimit", pngFile(header(maxPngSide, 1, 8, 6), {}, rgbaScanlines(Bytes(maxPngSide * 4, 7), maxPngSide)),
          maxPngSide, 1, Bytes(maxPngSide * 4, 7)},
     };
+    // clang-format on
 }
 
-void PrintTo(const DecodeCase& testCase, std::ostream* out) { *out << testCase.name; }
+void PrintTo(const DecodeCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class PngDecode : public testing::TestWithParam<DecodeCase> {};
 
@@ -129,11 +134,17 @@ std::vector<RejectCase> rejectCases()
     };
 }
 
-void PrintTo(const RejectCase& testCase, std::ostream* out) { *out << testCase.name; }
+void PrintTo(const RejectCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class PngDecodeRejects : public testing::TestWithParam<RejectCase> {};
 
-TEST_P(PngDecodeRejects, ReturnsNothing) { EXPECT_FALSE(decodePng(GetParam().file).has_value()); }
+TEST_P(PngDecodeRejects, ReturnsNothing)
+{
+    EXPECT_FALSE(decodePng(GetParam().file).has_value());
+}
 
 INSTANTIATE_TEST_SUITE_P(DamagedFiles, PngDecodeRejects, testing::ValuesIn(rejectCases()),
                          [](const testing::TestParamInfo<RejectCase>& info) { return info.param.name; });

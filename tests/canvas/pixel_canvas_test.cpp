@@ -29,8 +29,9 @@ TEST(Blend, EqualsTheFormulaInRealNumbersForEveryAlpha) {
             const std::uint32_t a = roundedDown(sourceAlpha * global / 255.0);
             for (std::uint32_t s : {0u, 1u, 77u, 200u, 255u}) {
                 for (std::uint32_t t : {0u, 3u, 128u, 255u}) {
-                    const std::uint32_t blended = blendPixel(argb(sourceAlpha, s, 255 - s, s / 2), argb(255, t, t / 3, 255 - t),
-                                                             static_cast<std::uint8_t>(global));
+                    const std::uint32_t blended =
+                        blendPixel(argb(sourceAlpha, s, 255 - s, s / 2), argb(255, t, t / 3, 255 - t),
+                                   static_cast<std::uint8_t>(global));
                     const auto mix = [&](std::uint32_t from, std::uint32_t to) {
                         return roundedDown((from * a + to * (255 - a)) / 255.0);
                     };
@@ -101,9 +102,9 @@ TEST_F(PixelCanvasTest, DrawsAtTheFloorOfItsPointAndClipsAtEveryEdge) {
         {0.9f, 0.9f, red, black},
         {-0.5f, -0.5f, argb(128, 255, 0, 0), black},  // floor(-0.5) = -1: only the image's last pixel
         {3, 2, black, red},
-        {-2, 0, black, black},                        // wholly off the left
-        {1e30f, -1e30f, black, black},                // far off, no overflow
-        {std::nanf(""), 2, black, black},             // NaN counts as 0
+        {-2, 0, black, black},             // wholly off the left
+        {1e30f, -1e30f, black, black},     // far off, no overflow
+        {std::nanf(""), 2, black, black},  // NaN counts as 0
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "at " << c.x << ", " << c.y);

@@ -225,8 +225,8 @@ int waitFocus(Display* display, const char* name, long timeoutMs) {
         return placement && focused == placement->window;
     });
     if (!reached) {
-        const std::string holder = focused == None ? "the root window or nobody"
-                                                   : quotedList({windowName(display, focused).value_or("")});
+        const std::string holder =
+            focused == None ? "the root window or nobody" : quotedList({windowName(display, focused).value_or("")});
         std::fprintf(stderr, "x_probe: expected the keyboard focus in \"%s\" within %ld ms; %s has it\n", name,
                      timeoutMs, holder.c_str());
         return 1;
@@ -236,17 +236,15 @@ int waitFocus(Display* display, const char* name, long timeoutMs) {
 
 // Reads the screen, not the window, so the answer is what a user sees there.
 XImage* readScreenUnder(Display* display, const Placement& placement) {
-    XImage* image = XGetImage(display, DefaultRootWindow(display), placement.x, placement.y,
-                              static_cast<unsigned>(placement.width), static_cast<unsigned>(placement.height),
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), placement.x, placement.y, static_cast<unsigned>(placement.width),
+                  static_cast<unsigned>(placement.height), AllPlanes, ZPixmap);
     if (image == nullptr) std::fprintf(stderr, "x_probe: cannot read the screen under the window\n");
     return image;
 }
 
 // Depth 24 TrueColor: the pixel value is 0xRRGGBB.
-unsigned long colourAt(XImage* image, int x, int y) {
-    return XGetPixel(image, x, y) & 0xFFFFFFUL;
-}
+unsigned long colourAt(XImage* image, int x, int y) { return XGetPixel(image, x, y) & 0xFFFFFFUL; }
 
 int printPixels(Display* display, const char* name, const std::vector<std::string>& points) {
     std::optional<Placement> placement = requireWindow(display, name);
@@ -276,10 +274,10 @@ int saveImage(Display* display, const char* name, const char* path, const char* 
     int x = 0, y = 0, width = placement->width, height = placement->height;
     char rest = 0;
     if (region != nullptr &&
-        (std::sscanf(region, "%d,%d,%d,%d%c", &x, &y, &width, &height, &rest) != 4 || x < 0 || y < 0 ||
-         width <= 0 || height <= 0 || x + width > placement->width || y + height > placement->height)) {
-        std::fprintf(stderr, "x_probe: \"%s\" is not a part X,Y,W,H of the %dx%d window\n", region,
-                     placement->width, placement->height);
+        (std::sscanf(region, "%d,%d,%d,%d%c", &x, &y, &width, &height, &rest) != 4 || x < 0 || y < 0 || width <= 0 ||
+         height <= 0 || x + width > placement->width || y + height > placement->height)) {
+        std::fprintf(stderr, "x_probe: \"%s\" is not a part X,Y,W,H of the %dx%d window\n", region, placement->width,
+                     placement->height);
         return 1;
     }
     XImage* image = readScreenUnder(display, *placement);
@@ -289,8 +287,8 @@ int saveImage(Display* display, const char* name, const char* path, const char* 
     for (int row = y; row < y + height; ++row) {
         for (int column = x; column < x + width; ++column) {
             const unsigned long colour = colourAt(image, column, row);
-            pixels.insert(pixels.end(), {static_cast<unsigned char>(colour >> 16), static_cast<unsigned char>(colour >> 8),
-                                         static_cast<unsigned char>(colour)});
+            pixels.insert(pixels.end(), {static_cast<unsigned char>(colour >> 16),
+                                         static_cast<unsigned char>(colour >> 8), static_cast<unsigned char>(colour)});
         }
     }
     XDestroyImage(image);

@@ -85,9 +85,8 @@ TEST_F(BlockTest, SaneMousePositionPullsBackOnlyAtTheRightAndBottomEdges) {
         int expectedColumn, expectedRow;
     };
     const Case cases[] = {
-        {59, 13, 9, 11, 7}, {59, 4, 2, 4, 2},   {59, 0, 0, 0, 0},
-        {69, 13, 0, 5, 0},  {69, 6, 9, 5, 9},   {69, 5, 3, 5, 3},
-        {79, 0, 9, 0, 1},   {79, 13, 2, 13, 1}, {58, 13, 9, 12, 7},
+        {59, 13, 9, 11, 7}, {59, 4, 2, 4, 2}, {59, 0, 0, 0, 0},   {69, 13, 0, 5, 0},  {69, 6, 9, 5, 9},
+        {69, 5, 3, 5, 3},   {79, 0, 9, 0, 1}, {79, 13, 2, 13, 1}, {58, 13, 9, 12, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "code " << c.code << " at (" << c.column << ", " << c.row << ")");
@@ -113,8 +112,8 @@ TEST_F(BlockTest, LoadBlockMapsAliasesAndPlacesPastTheEdgeAsItStands) {
         int placedCode;  // 0: nothing placed
     };
     const Case cases[] = {
-        {53, 0, 0, 54}, {62, 12, 0, 51}, {63, 13, 0, 55}, {72, 0, 9, 52}, {73, 4, 4, 56},
-        {69, 13, 5, 69}, {10, 7, 7, 10},  {0, 1, 1, 0},    {7, 1, 1, 0},   {1, 1, 1, 0}, {255, 1, 1, 0},
+        {53, 0, 0, 54}, {62, 12, 0, 51}, {63, 13, 0, 55}, {72, 0, 9, 52}, {73, 4, 4, 56}, {69, 13, 5, 69},
+        {10, 7, 7, 10}, {0, 1, 1, 0},    {7, 1, 1, 0},    {1, 1, 1, 0},   {255, 1, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "file code " << c.fileCode);

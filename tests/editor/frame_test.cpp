@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "canvas/global_alpha.h"
 #include "editor/block.h"
 #include "editor/editor.h"
-#include "canvas/global_alpha.h"
 #include "support/fake_platform.h"
 #include "support/placed_blocks.h"
 
@@ -16,8 +16,8 @@ namespace blockedit::editor {
 namespace {
 
 using platform::leftButton;
-using test_support::placed;
 using platform::rightButton;
+using test_support::placed;
 
 constexpr int keyW = 87, keyQ = 81, keyF4 = 115, keyLeftCtrl = 162, keyRightCtrl = 163;
 
@@ -70,11 +70,11 @@ TEST_F(FrameTest, AFramePollsAndDrawsInItsFixedOrder) {
     platform.movePointer(100, 100);
     ASSERT_TRUE(frame());
     const std::vector<std::string> expected{
-        "closeRequested",  "isKeyHeld 162",    "isKeyHeld 163",    "wheelPosition",    "keyPressCount 87",
-        "wheelPosition",   "keyPressCount 81", "keyPressCount 76", "keyPressCount 83", "keyPressCount 49", "keyPressCount 50", "keyPressCount 51",
-        "keyPressCount 52", "keyPressCount 53", "drawImageAt",     "pointerX",         "pointerY",
-        "isButtonHeld 1",  "isButtonHeld 2",   "setGlobalAlpha",   "drawImageAt",      "setGlobalAlpha",
-        "presentFrame",    "clearCanvas"};
+        "closeRequested",   "isKeyHeld 162",    "isKeyHeld 163",    "wheelPosition",    "keyPressCount 87",
+        "wheelPosition",    "keyPressCount 81", "keyPressCount 76", "keyPressCount 83", "keyPressCount 49",
+        "keyPressCount 50", "keyPressCount 51", "keyPressCount 52", "keyPressCount 53", "drawImageAt",
+        "pointerX",         "pointerY",         "isButtonHeld 1",   "isButtonHeld 2",   "setGlobalAlpha",
+        "drawImageAt",      "setGlobalAlpha",   "presentFrame",     "clearCanvas"};
     EXPECT_EQ(platform.calls, expected);
 }
 
@@ -93,9 +93,9 @@ TEST_F(FrameTest, ThePulseSwingsBetweenPointThreeFiveAndPointSixFiveEveryHundred
     std::vector<float> previews;
     for (std::size_t i = 0; i < platform.globalAlphas.size(); i += 2) previews.push_back(platform.globalAlphas[i]);
     ASSERT_EQ(previews.size(), 240u);
-    EXPECT_NEAR(previews[29], 0.65f, 1e-6);   // 90 degrees
-    EXPECT_NEAR(previews[89], 0.35f, 1e-6);   // 270 degrees
-    EXPECT_NEAR(previews[59], 0.5f, 1e-6);    // 180 degrees
+    EXPECT_NEAR(previews[29], 0.65f, 1e-6);  // 90 degrees
+    EXPECT_NEAR(previews[89], 0.35f, 1e-6);  // 270 degrees
+    EXPECT_NEAR(previews[59], 0.5f, 1e-6);   // 180 degrees
     EXPECT_EQ(previews[0], previews[120]);
     for (float alpha : previews) {
         EXPECT_GE(alpha, 0.35f - 1e-6);
@@ -215,10 +215,10 @@ TEST_F(FrameTest, ThePointerBeyondAnEdgeKeepsTheCursorOnTheNearestEdgeCell) {
         int column, row;
     };
     const Case cases[] = {
-        {-1, -1, 0, 0},     {-500, 200, 0, 4}, {671, 479, 13, 9}, {672, 480, 13, 9},
-        {5000, -3, 13, 0},  {47, 48, 0, 1},    {48, 47, 1, 0},    {300, 100000, 6, 9},
+        {-1, -1, 0, 0},    {-500, 200, 0, 4}, {671, 479, 13, 9}, {672, 480, 13, 9},
+        {5000, -3, 13, 0}, {47, 48, 0, 1},    {48, 47, 1, 0},    {300, 100000, 6, 9},
     };
-    select(16);  // 1x1
+    select(16);                         // 1x1
     platform.pressButton(rightButton);  // captured: the pointer may leave the window
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "pointer (" << c.pointerX << ", " << c.pointerY << ")");
@@ -236,9 +236,9 @@ TEST_F(FrameTest, LongBlocksNeverStartPastTheirLastFittingCell) {
         int column, row;
     };
     const Case cases[] = {
-        {36, 671, 0, 5, 0},    // 9x1: never right of column 5
+        {36, 671, 0, 5, 0},  // 9x1: never right of column 5
         {36, 48 * 5, 479, 5, 9},
-        {30, 0, 479, 0, 1},    // 1x9: never below row 1
+        {30, 0, 479, 0, 1},  // 1x9: never below row 1
         {30, 671, 48, 13, 1},
     };
     for (const Case& c : cases) {

@@ -45,7 +45,8 @@ TEST_F(LevelBlocksTest, PlacingALevelFollowsFileOrderWithEvictionAliasesAndNoCla
         std::vector<Placed> loaded;
     } cases[] = {
         {"empty", {}, {}},
-        {"row by row", {{10, 13, 9}, {59, 5, 6}, {54, 0, 0}, {69, 0, 3}},
+        {"row by row",
+         {{10, 13, 9}, {59, 5, 6}, {54, 0, 0}, {69, 0, 3}},
          {{54, 0, 0}, {69, 0, 3}, {59, 5, 6}, {10, 13, 9}}},
         {"an alias and unknown codes", {{53, 0, 0}, {1, 5, 5}, {255, 9, 9}}, {{54, 0, 0}}},
         {"1x1 inside a 3x3", {{59, 0, 0}, {10, 1, 1}}, {{10, 1, 1}}},
@@ -71,7 +72,8 @@ TEST_F(LevelBlocksTest, EachBlocksCodeLiesOnlyAtItsAnchorCell) {
 TEST_F(LevelBlocksTest, ABlockListRoundTripsInRowMajorOrder) {
     place({{59, 5, 6}, {10, 13, 9}, {69, 0, 3}, {200, 12, 0}, {79, 13, 0}, {54, 0, 0}});
     placeLevel(levelOfPlacedBlocks());
-    EXPECT_EQ(placed(), (std::vector<Placed>{{54, 0, 0}, {200, 12, 0}, {79, 13, 0}, {69, 0, 3}, {59, 5, 6}, {10, 13, 9}}));
+    EXPECT_EQ(placed(),
+              (std::vector<Placed>{{54, 0, 0}, {200, 12, 0}, {79, 13, 0}, {69, 0, 3}, {59, 5, 6}, {10, 13, 9}}));
 }
 
 // The keys through whole frames, over real files.

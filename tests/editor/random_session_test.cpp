@@ -245,9 +245,7 @@ protected:
                     platform.tapKey(keyS);
                     if (chance(0.7)) platform.saveAnswer = saveChoice();
                     break;
-                case UserAction::activation:
-                    platform.changeActivation(chance(0.5), chance(0.2));
-                    break;
+                case UserAction::activation: platform.changeActivation(chance(0.5), chance(0.2)); break;
             }
         }
     }
@@ -279,9 +277,9 @@ protected:
         if (!placedByMouse.empty()) {
             const test_support::RecordedDraw& preview = platform.presentedDraws.back();
             const TBlockDescriptor& kind = *state.currentDescriptor;
-            EXPECT_EQ(placedByMouse[0], (PlacedBlock{kind.savefileId, static_cast<int>(preview.x) / cellPixels,
-                                                     static_cast<int>(preview.y) / cellPixels, kind.width,
-                                                     kind.height}));
+            EXPECT_EQ(placedByMouse[0],
+                      (PlacedBlock{kind.savefileId, static_cast<int>(preview.x) / cellPixels,
+                                   static_cast<int>(preview.y) / cellPixels, kind.width, kind.height}));
             ++mousePlacements;
         }
     }

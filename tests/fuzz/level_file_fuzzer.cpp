@@ -129,8 +129,8 @@ void requireGridRules(const Grid& grid) {
 
 // Blocks on every row, some reaching past the edges, so that a load that keeps any of them shows.
 void fillGrid() {
-    const std::tuple<int, int, int> blocks[] = {{59, 0, 0},  {10, 4, 1},  {69, 13, 2}, {79, 6, 3},
-                                                {54, 9, 5},  {200, 1, 7}, {68, 7, 9},  {113, 13, 9}};
+    const std::tuple<int, int, int> blocks[] = {{59, 0, 0}, {10, 4, 1},  {69, 13, 2}, {79, 6, 3},
+                                                {54, 9, 5}, {200, 1, 7}, {68, 7, 9},  {113, 13, 9}};
     for (const auto& [code, x, y] : blocks) {
         TBlockDescriptor::loadBlock(static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(x),
                                     static_cast<std::uint8_t>(y));

@@ -314,7 +314,8 @@ TEST_F(LevelCommandsTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFileAndSaysWh
         std::function<void(platform::SystemCalls&)> inject;
         const char* reason;
     } cases[] = {
-        {"no permission", [](platform::SystemCalls& c) { c.open = failingFrom(c.open, 1, EACCES); }, "Permission denied"},
+        {"no permission", [](platform::SystemCalls& c) { c.open = failingFrom(c.open, 1, EACCES); },
+         "Permission denied"},
         {"a write failing midway",
          [](platform::SystemCalls& c) {
              auto real = c.write;
@@ -325,7 +326,8 @@ TEST_F(LevelCommandsTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFileAndSaysWh
              };
          },
          "Input/output error"},
-        {"a failing sync", [](platform::SystemCalls& c) { c.fsync = failingFrom(c.fsync, 1, EIO); }, "Input/output error"},
+        {"a failing sync", [](platform::SystemCalls& c) { c.fsync = failingFrom(c.fsync, 1, EIO); },
+         "Input/output error"},
         {"a failing close", [](platform::SystemCalls& c) { c.close = failingFrom(c.close, 1, ENOSPC); },
          "No space left on device"},
     };

@@ -8,9 +8,7 @@
 namespace blockedit::levelfile {
 namespace {
 
-constexpr std::size_t cellIndex(std::size_t column, std::size_t row) {
-    return gridColumns * row + column;
-}
+constexpr std::size_t cellIndex(std::size_t column, std::size_t row) { return gridColumns * row + column; }
 
 TEST(LevelFormat, EmptyGridIsTheHeaderThenZeros) {
     const auto bytes = encodeLevel(CellCodes{});
@@ -45,8 +43,8 @@ constexpr CellOffset cellOffsets[] = {
 
 TEST(LevelFormat, ACellsCodeSitsAtItsRowMajorOffset) {
     for (const CellOffset& cell : cellOffsets) {
-        SCOPED_TRACE(testing::Message() << "column " << cell.column << ", row " << cell.row
-                                        << ", expected offset " << cell.offset);
+        SCOPED_TRACE(testing::Message() << "column " << cell.column << ", row " << cell.row << ", expected offset "
+                                        << cell.offset);
         CellCodes codes{};
         codes[cellIndex(cell.column, cell.row)] = 59;
         const auto bytes = encodeLevel(codes);

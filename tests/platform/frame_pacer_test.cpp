@@ -40,11 +40,11 @@ TEST(FramePacer, WorkDoneInTheFrameShortensTheSleep) {
 TEST(FramePacer, ALateFrameRestartsTheScheduleWithoutCatchingUp) {
     FakeClock clock;
     FramePacer pacer(clock, 60);
-    pacer.waitForNextFrame();   // target 1016
-    clock.now += 40;            // a slow frame: 1056, past the 1033 target
+    pacer.waitForNextFrame();  // target 1016
+    clock.now += 40;           // a slow frame: 1056, past the 1033 target
     pacer.waitForNextFrame();
     EXPECT_EQ(clock.sleeps.size(), 1u);
-    pacer.waitForNextFrame();   // from 1056 on: the third step of the cycle, 17 ms
+    pacer.waitForNextFrame();  // from 1056 on: the third step of the cycle, 17 ms
     EXPECT_EQ(clock.sleeps.back(), 17);
     EXPECT_EQ(clock.now, 1073);
 }

@@ -130,7 +130,8 @@ TEST(InputState, ATapReadsHeldForOneFrameAndAHoldExactlyAsLongAsItLasts) {
     };
     const Case cases[] = {
         {"a tap reads held", {press, release, heldNow}},
-        {"through the rest of the frame it is first read in", {press, release, heldNow, heldNow, frameEnd, releasedNow}},
+        {"through the rest of the frame it is first read in",
+         {press, release, heldNow, heldNow, frameEnd, releasedNow}},
         {"unread, through the frame after it arrived", {press, release, frameEnd, heldNow, frameEnd, releasedNow}},
         {"unread, and gone two frames later", {press, release, frameEnd, frameEnd, releasedNow}},
         {"a hold seen held is released at once", {press, heldNow, release, releasedNow}},

@@ -21,7 +21,9 @@ TEST(MessageFallback, TheFirstWayThatWorksShowsTheMessageAndLaterOnesAreNotTried
     const Case cases[] = {
         {"the dialog works", {"", ""}, {true, false}, ""},
         {"the dialog fails, the box works", {"no GTK", ""}, {true, true}, ""},
-        {"both fail", {"no GTK", "SDL: No message system available"}, {true, true},
+        {"both fail",
+         {"no GTK", "SDL: No message system available"},
+         {true, true},
          "blockedit: Level not loaded: Could not load \"a\": too short. (no message window: no GTK; SDL: No "
          "message system available)\n"},
     };

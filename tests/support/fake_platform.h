@@ -69,7 +69,10 @@ public:
     // as window events do.
     void pressKey(int key, bool autoRepeat = false);
     void releaseKey(int key);
-    void tapKey(int key) { pressKey(key); releaseKey(key); }
+    void tapKey(int key) {
+        pressKey(key);
+        releaseKey(key);
+    }
     void pressButton(int button);
     void releaseButton(int button);
     void movePointer(int x, int y);
@@ -79,10 +82,10 @@ public:
     void changeActivation(bool gained, bool minimised = false);
 
     // What the editor did.
-    std::vector<std::string> calls;              // operation names in call order
-    std::vector<RecordedDraw> draws;             // draws since the last clearCanvas
-    std::vector<RecordedDraw> presentedDraws;    // the draws shown by the last presentFrame
-    std::vector<float> globalAlphas;             // every value passed to setGlobalAlpha
+    std::vector<std::string> calls;            // operation names in call order
+    std::vector<RecordedDraw> draws;           // draws since the last clearCanvas
+    std::vector<RecordedDraw> presentedDraws;  // the draws shown by the last presentFrame
+    std::vector<float> globalAlphas;           // every value passed to setGlobalAlpha
     int presentedFrames = 0;
     float logicalWidth = 0;
     float logicalHeight = 0;

@@ -42,8 +42,8 @@ FileChoice showFileChooser(std::string_view title, FileChooserMode mode, unsigne
     const std::string titleText(title);
     const bool save = mode == FileChooserMode::save;
     GtkWidget* dialog = gtk.gtk_file_chooser_dialog_new(
-        titleText.c_str(), nullptr, save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
-        "_Cancel", GTK_RESPONSE_CANCEL, save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+        titleText.c_str(), nullptr, save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
+        GTK_RESPONSE_CANCEL, save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     gtk.gtk_file_chooser_set_do_overwrite_confirmation(reinterpret_cast<GtkFileChooser*>(dialog), save);
     GtkModal modal(gtk, dialog, parentX11Window, whileOpen);
     std::string path = runUntilAnswered(gtk, modal, dialog, mode);

@@ -28,8 +28,8 @@ std::string showGtkMessage(std::string_view title, std::string_view text, unsign
 
     const std::string titleText(title);
     const std::string messageText(text);
-    GtkWidget* dialog = gtk.gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK,
-                                                   "%s", messageText.c_str());
+    GtkWidget* dialog = gtk.gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s",
+                                                   messageText.c_str());
     gtk.gtk_window_set_title(reinterpret_cast<GtkWindow*>(dialog), titleText.c_str());
     gtk.gtk_dialog_set_default_response(reinterpret_cast<GtkDialog*>(dialog), GTK_RESPONSE_OK);
     wrapAnywhere(gtk, dialog);

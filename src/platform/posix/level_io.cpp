@@ -18,9 +18,7 @@ constexpr int maxLinkHops = 40;         // as the kernel allows when it follows 
 constexpr int maxTempNameAttempts = 8;  // a clash of 64 random bits means something else is wrong
 constexpr mode_t newFileMode = 0666;    // less the umask, which the kernel applies
 
-std::string systemError(int error) {
-    return std::generic_category().message(error);
-}
+std::string systemError(int error) { return std::generic_category().message(error); }
 
 std::string notRegularReason(mode_t mode) {
     if (S_ISDIR(mode)) return "it is a folder";
@@ -31,8 +29,8 @@ std::string notRegularReason(mode_t mode) {
 
 std::string shortFileReason(std::size_t bytesRead, std::size_t bytesNeeded) {
     if (bytesRead == 0) return "the file is empty";
-    return "the file is only " + std::to_string(bytesRead) + " bytes long; " +
-           std::to_string(bytesNeeded) + " are needed";
+    return "the file is only " + std::to_string(bytesRead) + " bytes long; " + std::to_string(bytesNeeded) +
+           " are needed";
 }
 
 // "." for a bare name, "/" for a name at the root.
@@ -107,8 +105,7 @@ TempFile createTempFile(const std::string& folder, const SystemCalls& calls) {
         for (int shift = 60; shift >= 0; shift -= 4) name += hexDigits[(random >> shift) & 0xf];
         name += ".tmp";
 
-        const int fd =
-            calls.open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode);
+        const int fd = calls.open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode);
         if (fd >= 0) return {fd, name, {}};
         if (errno != EEXIST) {
             return {-1, {}, "cannot create a temporary file in its folder: " + systemError(errno)};
@@ -133,8 +130,7 @@ std::string writeAll(int fd, std::span<const std::uint8_t> bytes, const SystemCa
     return {};
 }
 
-std::string fillTempFile(int fd, std::span<const std::uint8_t> bytes, const Target& target,
-                         const SystemCalls& calls) {
+std::string fillTempFile(int fd, std::span<const std::uint8_t> bytes, const Target& target, const SystemCalls& calls) {
     if (std::string failure = writeAll(fd, bytes, calls); !failure.empty()) return failure;
     if (target.exists && calls.fchmod(fd, target.mode & 07777) != 0) {
         return "cannot give the new file the old one's permissions: " + systemError(errno);
@@ -155,8 +151,7 @@ std::string syncFolder(const std::string& folder, const SystemCalls& calls) {
     }
     // EINVAL: the file system cannot sync a folder at all, so there is nothing more to do.
     if (error == 0 || error == EINVAL) return {};
-    return "the file was replaced, but a crash could still undo that: syncing its folder failed: " +
-           systemError(error);
+    return "the file was replaced, but a crash could still undo that: syncing its folder failed: " + systemError(error);
 }
 
 }  // namespace
@@ -165,8 +160,7 @@ const SystemCalls& realSystemCalls() {
     static const SystemCalls calls{
         .open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
         .read = [](int fd, void* buffer, std::size_t count) { return ::read(fd, buffer, count); },
-        .write = [](int fd, const void* buffer,
-                    std::size_t count) { return ::write(fd, buffer, count); },
+        .write = [](int fd, const void* buffer, std::size_t count) { return ::write(fd, buffer, count); },
         .fsync = [](int fd) { return ::fsync(fd); },
         .fchmod = [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
         .close = [](int fd) { return ::close(fd); },
@@ -176,8 +170,7 @@ const SystemCalls& realSystemCalls() {
     return calls;
 }
 
-ReadResult readFileStart(const std::string& path, std::span<std::uint8_t> buffer,
-                         const SystemCalls& calls) {
+ReadResult readFileStart(const std::string& path, std::span<std::uint8_t> buffer, const SystemCalls& calls) {
     // Looked at before opening: opening a device can have effects of its own, and opening a
     // named pipe for reading would wait for a writer.
     struct stat status {};
@@ -192,8 +185,7 @@ ReadResult readFileStart(const std::string& path, std::span<std::uint8_t> buffer
     return result;
 }
 
-ReplaceResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                          const SystemCalls& calls) {
+ReplaceResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, const SystemCalls& calls) {
     if (path.empty()) return {"no file name was given"};
     const Target target = findFinalTarget(path);
     if (!target.failure.empty()) return {target.failure};

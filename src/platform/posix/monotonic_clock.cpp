@@ -13,8 +13,7 @@ std::int64_t MonotonicClock::nowMs() {
 
 void MonotonicClock::sleepUntilMs(std::int64_t targetMs) {
     const timespec target{static_cast<time_t>(targetMs / 1000), static_cast<long>(targetMs % 1000) * 1'000'000};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) == EINTR) {
-    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) == EINTR) {}
 }
 
 }  // namespace blockedit::platform

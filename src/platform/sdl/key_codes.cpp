@@ -25,6 +25,7 @@ constexpr int oemCodeForCharacter(SDL_Keycode character) {
 }
 
 // Keys of the US layout's positions, and keys that type no character.
+// clang-format off
 constexpr std::array<std::pair<SDL_Scancode, int>, 60> codesByPosition{{
     {SDL_SCANCODE_RETURN, 13},       {SDL_SCANCODE_ESCAPE, 27},     {SDL_SCANCODE_BACKSPACE, 8},
     {SDL_SCANCODE_TAB, 9},           {SDL_SCANCODE_SPACE, 32},      {SDL_SCANCODE_MINUS, 189},
@@ -47,12 +48,13 @@ constexpr std::array<std::pair<SDL_Scancode, int>, 60> codesByPosition{{
     {SDL_SCANCODE_F20, 131},         {SDL_SCANCODE_F21, 132},       {SDL_SCANCODE_F22, 133},
     {SDL_SCANCODE_F23, 134},         {SDL_SCANCODE_F24, 135},       {SDL_SCANCODE_MODE, 165},
 }};
+// clang-format on
 
 // The keypad in keypad order 1..9, 0, '.': digits with NumLock on, navigation keys without.
-constexpr std::array<SDL_Scancode, 11> keypadKeys{
-    SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_3, SDL_SCANCODE_KP_4,
-    SDL_SCANCODE_KP_5, SDL_SCANCODE_KP_6, SDL_SCANCODE_KP_7, SDL_SCANCODE_KP_8,
-    SDL_SCANCODE_KP_9, SDL_SCANCODE_KP_0, SDL_SCANCODE_KP_PERIOD};
+constexpr std::array<SDL_Scancode, 11> keypadKeys{SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_2,     SDL_SCANCODE_KP_3,
+                                                  SDL_SCANCODE_KP_4, SDL_SCANCODE_KP_5,     SDL_SCANCODE_KP_6,
+                                                  SDL_SCANCODE_KP_7, SDL_SCANCODE_KP_8,     SDL_SCANCODE_KP_9,
+                                                  SDL_SCANCODE_KP_0, SDL_SCANCODE_KP_PERIOD};
 constexpr std::array<int, 11> keypadCodesWithNumLock{97, 98, 99, 100, 101, 102, 103, 104, 105, 96, 110};
 constexpr std::array<int, 11> keypadCodesWithoutNumLock{35, 40, 34, 37, 12, 39, 36, 38, 33, 45, 46};
 

@@ -16,8 +16,7 @@ int main() {
                      blockedit::platform::SdlPlatform::lastError().c_str());
         return 1;
     }
-    while (blockedit::editor::runFrame(platform, state)) {
-    }
+    while (blockedit::editor::runFrame(platform, state)) {}
     blockedit::editor::shutDown(state);
     return 0;
 }

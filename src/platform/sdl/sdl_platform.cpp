@@ -62,8 +62,8 @@ std::string SdlPlatform::initialise() {
 std::string SdlPlatform::lastError() { return SDL_GetError(); }
 
 bool SdlPlatform::createWindow(int width, int height) {
-    window_ = SDL_CreateWindow("blockedit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_SHOWN);
+    window_ =
+        SDL_CreateWindow("blockedit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
     if (window_ == nullptr) return false;
     // Keys are polled, never typed into text: no input method is needed.
     SDL_StopTextInput();

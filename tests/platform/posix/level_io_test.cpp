@@ -50,8 +50,7 @@ const Bytes newContents = patternBytes(levelSize, 2);
 
 std::vector<std::string> namesIn(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -69,19 +68,16 @@ std::string runUnprivileged(const std::function<std::string()>& body) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        const bool dropped = ::setgroups(0, nullptr) == 0 &&
-                             ::setresgid(nobody, nobody, nobody) == 0 &&
+        const bool dropped = ::setgroups(0, nullptr) == 0 && ::setresgid(nobody, nobody, nobody) == 0 &&
                              ::setresuid(nobody, nobody, nobody) == 0;
         const std::string answer = dropped ? body() : "could not become an unprivileged user";
-        const bool sent = ::write(channel[1], answer.data(), answer.size()) ==
-                          static_cast<ssize_t>(answer.size());
+        const bool sent = ::write(channel[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
         ::_exit(sent ? 0 : 1);
     }
     ::close(channel[1]);
     std::string answer;
     char chunk[256];
-    for (ssize_t count; (count = ::read(channel[0], chunk, sizeof chunk)) > 0;)
-        answer.append(chunk, count);
+    for (ssize_t count; (count = ::read(channel[0], chunk, sizeof chunk)) > 0;) answer.append(chunk, count);
     ::close(channel[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -119,8 +115,7 @@ std::string fileOf(const fs::path& folder, std::size_t size) {
 // A read that delivers `limit` bytes and then fails with `error`.
 std::function<void(SystemCalls&)> readFailingAfter(std::size_t limit, int error) {
     return [=](SystemCalls& calls) {
-        calls.read = [=, delivered = std::size_t{0}](int fd, void* buffer,
-                                                     std::size_t count) mutable -> ssize_t {
+        calls.read = [=, delivered = std::size_t{0}](int fd, void* buffer, std::size_t count) mutable -> ssize_t {
             if (delivered >= limit) {
                 errno = error;
                 return -1;
@@ -142,8 +137,7 @@ const ReadCase readCases[] = {
          return f / "pipe";
      },
      0, "it is a named pipe, not a regular file"},
-    {"DeviceZero", [](const fs::path&) { return std::string("/dev/zero"); }, 0,
-     "it is a device, not a regular file"},
+    {"DeviceZero", [](const fs::path&) { return std::string("/dev/zero"); }, 0, "it is a device, not a regular file"},
     {"SymlinkLoop",
      [](const fs::path& f) {
          fs::create_symlink("b", f / "a");
@@ -163,13 +157,11 @@ const ReadCase readCases[] = {
          return path;
      },
      levelSize, ""},
-    {"ReadFailsMidway", [](const fs::path& f) { return fileOf(f, levelSize); }, 100,
-     "Input/output error", readFailingAfter(100, EIO)},
-    {"ShortReadsAndInterruptions", [](const fs::path& f) { return fileOf(f, levelSize); },
-     levelSize, "",
+    {"ReadFailsMidway", [](const fs::path& f) { return fileOf(f, levelSize); }, 100, "Input/output error",
+     readFailingAfter(100, EIO)},
+    {"ShortReadsAndInterruptions", [](const fs::path& f) { return fileOf(f, levelSize); }, levelSize, "",
      [](SystemCalls& calls) {
-         calls.read = [interrupt = false](int fd, void* buffer,
-                                          std::size_t count) mutable -> ssize_t {
+         calls.read = [interrupt = false](int fd, void* buffer, std::size_t count) mutable -> ssize_t {
              interrupt = !interrupt;
              if (interrupt) {
                  errno = EINTR;
@@ -180,9 +172,7 @@ const ReadCase readCases[] = {
      }},
 };
 
-void PrintTo(const ReadCase& readCase, std::ostream* out) {
-    *out << readCase.name;
-}
+void PrintTo(const ReadCase& readCase, std::ostream* out) { *out << readCase.name; }
 
 class ReadFileStartTest : public InTempFolder, public ::testing::WithParamInterface<ReadCase> {};
 
@@ -219,9 +209,7 @@ TEST_P(ReadFileStartTest, FillsTheBufferOrGivesTheReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadFileStartTest, ::testing::ValuesIn(readCases),
-                         [](const ::testing::TestParamInfo<ReadCase>& info) {
-                             return info.param.name;
-                         });
+                         [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
 TEST_F(InTempFolder, ReadingAFileWithoutReadPermissionFails) {
     const fs::path path = folder.path() / "level";
@@ -264,8 +252,7 @@ const ReplaceFault replaceFaults[] = {
      "cannot create a temporary file in its folder: Permission denied"},
     {"WriteFailsMidway",
      [](SystemCalls& calls) {
-         calls.write = [first = true](int fd, const void* buffer,
-                                      std::size_t count) mutable -> ssize_t {
+         calls.write = [first = true](int fd, const void* buffer, std::size_t count) mutable -> ssize_t {
              if (!first) {
                  errno = ENOSPC;
                  return -1;
@@ -276,9 +263,7 @@ const ReplaceFault replaceFaults[] = {
      },
      "No space left on device"},
     {"WriteTakesNothing",
-     [](SystemCalls& calls) {
-         calls.write = [](int, const void*, std::size_t) -> ssize_t { return 0; };
-     },
+     [](SystemCalls& calls) { calls.write = [](int, const void*, std::size_t) -> ssize_t { return 0; }; },
      "the device took no more bytes"},
     {"PermissionCopyFails",
      [](SystemCalls& calls) {
@@ -315,9 +300,7 @@ const ReplaceFault replaceFaults[] = {
      "Device or resource busy"},
 };
 
-void PrintTo(const ReplaceFault& fault, std::ostream* out) {
-    *out << fault.name;
-}
+void PrintTo(const ReplaceFault& fault, std::ostream* out) { *out << fault.name; }
 
 class ReplaceFaultTest : public InTempFolder, public ::testing::WithParamInterface<ReplaceFault> {};
 
@@ -328,16 +311,13 @@ TEST_P(ReplaceFaultTest, LeavesTheTargetAsItWas) {
     GetParam().inject(calls);
     const std::size_t descriptorsBefore = openDescriptorCount();
 
-    expectFailedReplaceLeavesTarget(target, GetParam().expectedFailure, [&] {
-        return replaceFile(target, newContents, calls).failure;
-    });
+    expectFailedReplaceLeavesTarget(target, GetParam().expectedFailure,
+                                    [&] { return replaceFile(target, newContents, calls).failure; });
     EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ReplaceFaultTest, ::testing::ValuesIn(replaceFaults),
-                         [](const ::testing::TestParamInfo<ReplaceFault>& info) {
-                             return info.param.name;
-                         });
+                         [](const ::testing::TestParamInfo<ReplaceFault>& info) { return info.param.name; });
 
 TEST_F(InTempFolder, ReplacingCreatesANewFileWithTheUmasksPermissions) {
     const mode_t previousMask = ::umask(027);
@@ -366,8 +346,7 @@ TEST_F(InTempFolder, ReplacingALongerFileLeavesExactlyTheNewBytesAndItsPermissio
 TEST_F(InTempFolder, PartialAndInterruptedWritesAreContinued) {
     const fs::path target = folder.path() / "level";
     SystemCalls calls = realSystemCalls();
-    calls.write = [interrupt = false](int fd, const void* buffer,
-                                      std::size_t count) mutable -> ssize_t {
+    calls.write = [interrupt = false](int fd, const void* buffer, std::size_t count) mutable -> ssize_t {
         interrupt = !interrupt;
         if (interrupt) {
             errno = EINTR;
@@ -446,10 +425,9 @@ TEST_F(InTempFolder, AFailingSyncOfTheFolderIsReportedAfterTheReplace) {
 
     const ReplaceResult result = replaceFile(target, newContents, calls);
 
-    EXPECT_EQ(
-        result.failure,
-        "the file was replaced, but a crash could still undo that: syncing its folder failed: "
-        "Input/output error");
+    EXPECT_EQ(result.failure,
+              "the file was replaced, but a crash could still undo that: syncing its folder failed: "
+              "Input/output error");
     EXPECT_EQ(readWholeFile(target), newContents);
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"level"});
 }
@@ -458,9 +436,9 @@ TEST_F(InTempFolder, ReplacingInAFolderWithoutWritePermissionFails) {
     const fs::path target = folder.path() / "level";
     writeFile(target, oldContents);
     fs::permissions(folder.path(), fs::perms(0555));
-    expectFailedReplaceLeavesTarget(
-        target, "cannot create a temporary file in its folder: Permission denied",
-        [&] { return runUnprivileged([&] { return replaceFile(target, newContents).failure; }); });
+    expectFailedReplaceLeavesTarget(target, "cannot create a temporary file in its folder: Permission denied", [&] {
+        return runUnprivileged([&] { return replaceFile(target, newContents).failure; });
+    });
     fs::permissions(folder.path(), fs::perms(0755));  // so that the folder can be emptied
 }
 
@@ -471,9 +449,8 @@ TEST_F(InTempFolder, ReplacingOnAReadOnlyFileSystemFails) {
     writeFile(target, oldContents);
     ASSERT_TRUE(disk.remountReadOnly()) << std::generic_category().message(errno);
 
-    expectFailedReplaceLeavesTarget(
-        target, "cannot create a temporary file in its folder: Read-only file system",
-        [&] { return replaceFile(target, newContents).failure; });
+    expectFailedReplaceLeavesTarget(target, "cannot create a temporary file in its folder: Read-only file system",
+                                    [&] { return replaceFile(target, newContents).failure; });
 }
 
 TEST_F(InTempFolder, ReplacingOnAFullDiskFails) {
@@ -482,8 +459,7 @@ TEST_F(InTempFolder, ReplacingOnAFullDiskFails) {
     const fs::path target = folder.path() / "disk" / "level";
     writeFile(target, oldContents);
     {
-        const int filler =
-            ::open((folder.path() / "disk" / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
+        const int filler = ::open((folder.path() / "disk" / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
         ASSERT_GE(filler, 0);
         const Bytes chunk(4096, 0xff);
         while (::write(filler, chunk.data(), chunk.size()) > 0) continue;

@@ -38,8 +38,8 @@ std::vector<std::uint32_t> drawnBySdl(const std::vector<Draw>& draws) {
     SDL_FillRect(canvas, nullptr, SDL_MapRGB(canvas->format, 0, 0, 0));
     for (const Draw& draw : draws) {
         assets::RgbaImage decoded = *assets::loadEmbeddedImagePixels(draw.image);
-        SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(decoded.pixels.data(), decoded.width, decoded.height,
-                                                               32, decoded.width * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(decoded.pixels.data(), decoded.width, decoded.height, 32,
+                                                               decoded.width * 4, SDL_PIXELFORMAT_RGBA32);
         SDL_Surface* image = SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_SetSurfaceBlendMode(image, SDL_BLENDMODE_BLEND);
         SDL_SetSurfaceAlphaMod(image, globalAlphaByte(draw.alpha));
@@ -82,11 +82,14 @@ int largestChannelDifference(std::uint32_t a, std::uint32_t b) {
 TEST(CanvasAgainstSdl, NamedFramesMatchTheSdlBlitter) {
     const Case cases[] = {
         {"opaque blocks side by side and past the bottom right edge",
-         {{"block.png", 0, 0, 1.0f}, {"2x2.png", 24, 0, 1.0f}, {"9x1.png", 312, 216, 1.0f}}, 0},
+         {{"block.png", 0, 0, 1.0f}, {"2x2.png", 24, 0, 1.0f}, {"9x1.png", 312, 216, 1.0f}},
+         0},
         {"the wall preview over black at the pulse's lowest, middle and highest alpha",
-         {{"block.png", 0, 0, 0.35f}, {"block.png", 24, 0, 0.5f}, {"block.png", 48, 0, 0.65f}}, 1},
+         {{"block.png", 0, 0, 0.35f}, {"block.png", 24, 0, 0.5f}, {"block.png", 48, 0, 0.65f}},
+         1},
         {"an arrow preview over a 2x2 block, its notches over the block",
-         {{"2x2.png", 48, 48, 1.0f}, {"redLeft.png", 48, 48, 0.42f}, {"1x1.png", 72, 72, 0.58f}}, 1},
+         {{"2x2.png", 48, 48, 1.0f}, {"redLeft.png", 48, 48, 0.42f}, {"1x1.png", 72, 72, 0.58f}},
+         1},
         {"a flower preview over the wall block", {{"block.png", 96, 96, 1.0f}, {"blueFlower.png", 96, 96, 0.5f}}, 1},
     };
     for (const Case& c : cases) {
@@ -94,7 +97,8 @@ TEST(CanvasAgainstSdl, NamedFramesMatchTheSdlBlitter) {
         const std::vector<std::uint32_t> sdl = drawnBySdl(c.draws);
         const std::vector<std::uint32_t> canvas = drawnByCanvas(c.draws);
         int largest = 0;
-        for (std::size_t i = 0; i < sdl.size(); ++i) largest = std::max(largest, largestChannelDifference(sdl[i], canvas[i]));
+        for (std::size_t i = 0; i < sdl.size(); ++i)
+            largest = std::max(largest, largestChannelDifference(sdl[i], canvas[i]));
         EXPECT_LE(largest, c.allowedDifference);
     }
 }

@@ -65,8 +65,8 @@ protected:
 };
 
 TEST_F(RenderTest, AFrameShowsBlocksAndTheBlendedPreviewEnlargedTwice) {
-    editor::TBlockDescriptor::loadBlock(54, 0, 0);   // 2x2 sized block
-    editor::TBlockDescriptor::loadBlock(10, 13, 9);  // wall block in the last cell
+    editor::TBlockDescriptor::loadBlock(54, 0, 0);                  // 2x2 sized block
+    editor::TBlockDescriptor::loadBlock(10, 13, 9);                 // wall block in the last cell
     state.currentDescriptor = editor::TBlockDescriptor::getId(16);  // 1x1 preview at the pointer, (0, 0)
     ASSERT_TRUE(editor::runFrame(platform, state));
 
