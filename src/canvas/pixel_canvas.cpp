@@ -50,7 +50,7 @@ void PixelCanvas::drawImageAt(const platform::Image& image, float x, float y, in
     const int columns = endColumn - firstColumn;
     for (int v = firstRow; v < endRow; ++v) {
         const std::uint32_t* in = source->row(v) + firstColumn;
-        std::uint32_t* out = &pixels_[static_cast<std::size_t>(top + v) * width_ + (left + firstColumn)];
+        std::uint32_t* out = &pixels()[static_cast<std::size_t>(top + v) * width_ + (left + firstColumn)];
         for (int i = 0; i < columns; ++i) {
             // Block images are opaque or transparent pixel by pixel; both skip the arithmetic.
             if (!blend || (in[i] >> 24 == 255 && globalAlpha_ == 255)) {
@@ -62,7 +62,7 @@ void PixelCanvas::drawImageAt(const platform::Image& image, float x, float y, in
     }
 }
 
-void PixelCanvas::clearCanvas() { std::fill(pixels_.begin(), pixels_.end(), opaqueBlack); }
+void PixelCanvas::clearCanvas() { std::fill(pixels().begin(), pixels().end(), opaqueBlack); }
 
 void PixelCanvas::reset(int width, int height) {
     resize(width, height);
@@ -70,23 +70,37 @@ void PixelCanvas::reset(int width, int height) {
     globalAlpha_ = 255;
 }
 
-PixelRows PixelCanvas::rows() { return {reinterpret_cast<std::uint8_t*>(pixels_.data()), width_, height_, width_ * 4}; }
+std::uint32_t PixelCanvas::pixel(int x, int y) const {
+    return pixels_.empty() ? opaqueBlack : pixels_[static_cast<std::size_t>(y) * width_ + x];
+}
+
+PixelRows PixelCanvas::rows() {
+    return {reinterpret_cast<std::uint8_t*>(pixels().data()), width_, height_, width_ * 4};
+}
 
 PixelRect PixelCanvas::takeChangedRegion() {
-    PixelRows shown{reinterpret_cast<std::uint8_t*>(shown_.data()), width_, height_, width_ * 4};
-    if (shownValid_) return canvas::takeChangedRegion(rows(), shown);
-    shown_ = pixels_;
-    shownValid_ = true;
-    return {0, 0, width_, height_};
+    if (!shownValid_) {
+        shown_ = pixels();
+        shownValid_ = true;
+        return {0, 0, width_, height_};
+    }
+    return canvas::takeChangedRegion(rows(),
+                                     {reinterpret_cast<std::uint8_t*>(shown_.data()), width_, height_, width_ * 4});
 }
 
 void PixelCanvas::resize(int width, int height) {
     width_ = width;
     height_ = height;
-    // Fresh buffers: a smaller canvas gives the memory of a larger one back.
-    pixels_ = std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, opaqueBlack);
-    shown_ = std::vector<std::uint32_t>(pixels_.size());
+    // The pixels are made at their first use: a window opens at its own size, and the editor
+    // then draws at half that, so the larger canvas would only raise the peak memory.
+    pixels_ = {};
+    shown_ = {};
     shownValid_ = false;
+}
+
+std::vector<std::uint32_t>& PixelCanvas::pixels() {
+    if (pixels_.empty()) pixels_.assign(static_cast<std::size_t>(width_) * height_, opaqueBlack);
+    return pixels_;
 }
 
 }  // namespace blockedit::canvas

@@ -28,13 +28,14 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    std::uint32_t pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+    std::uint32_t pixel(int x, int y) const;
     PixelRows rows();
     // What changed since the last call: the whole canvas at the first call after a resize.
     PixelRect takeChangedRegion();
 
 private:
     void resize(int width, int height);
+    std::vector<std::uint32_t>& pixels();  // made black at the first use after a resize
 
     int width_ = 0;
     int height_ = 0;
