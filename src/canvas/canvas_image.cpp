@@ -8,7 +8,26 @@ CanvasImage::CanvasImage(const assets::RgbaImage& decoded)
         const std::uint8_t* rgba = &decoded.pixels[i * 4];
         pixels_[i] =
             std::uint32_t{rgba[3]} << 24 | std::uint32_t{rgba[0]} << 16 | std::uint32_t{rgba[1]} << 8 | rgba[2];
+        if (rgba[3] != 0 && rgba[3] != 255) opaqueOrTransparent_ = false;
     }
+    for (int y = 0; y < height_; ++y) {
+        rowSpans_.push_back(spans_.size());
+        const std::uint32_t* pixels = row(y);
+        for (int x = 0; x < width_;) {
+            if (pixels[x] >> 24 != 255) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < width_ && pixels[x] >> 24 == 255) ++x;
+            spans_.push_back({start, x - start});
+        }
+    }
+    rowSpans_.push_back(spans_.size());
+}
+
+std::span<const PixelSpan> CanvasImage::opaqueSpans(int y) const {
+    return std::span(spans_).subspan(rowSpans_[y], rowSpans_[y + 1] - rowSpans_[y]);
 }
 
 }  // namespace blockedit::canvas

@@ -2,12 +2,19 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "assets/rgba_image.h"
 #include "platform/canvas.h"
 
 namespace blockedit::canvas {
+
+// A run of pixels in one row: columns start .. start + length - 1.
+struct PixelSpan {
+    int start;
+    int length;
+};
 
 class CanvasImage final : public platform::Image {
 public:
@@ -17,11 +24,18 @@ public:
     int width() const override { return width_; }
     int height() const override { return height_; }
     const std::uint32_t* row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+    // Whether every pixel is fully opaque or fully transparent, as every block image's is.
+    bool opaqueOrTransparent() const { return opaqueOrTransparent_; }
+    // The runs of opaque pixels of row `y`: drawn at full alpha, they are all that changes.
+    std::span<const PixelSpan> opaqueSpans(int y) const;
 
 private:
     int width_;
     int height_;
     std::vector<std::uint32_t> pixels_;
+    bool opaqueOrTransparent_ = true;
+    std::vector<PixelSpan> spans_;       // row by row
+    std::vector<std::size_t> rowSpans_;  // where each row's spans begin in spans_, and the end
 };
 
 }  // namespace blockedit::canvas

@@ -46,18 +46,33 @@ void PixelCanvas::drawImageAt(const platform::Image& image, float x, float y, in
     const int firstRow = std::max(0, -top);
     const int endRow = std::min(source->height(), height_ - top);
     if (firstColumn >= endColumn || firstRow >= endRow) return;
-    const bool blend = blendMode_ == platform::blendModeAlpha;
+    // Canvas pixel of image column u in image row v; u is never left of firstColumn.
+    const auto target = [&](int u, int v) {
+        return &pixels()[static_cast<std::size_t>(top + v) * width_ + static_cast<std::size_t>(left + u)];
+    };
     const int columns = endColumn - firstColumn;
+    if (blendMode_ != platform::blendModeAlpha) {
+        for (int v = firstRow; v < endRow; ++v)
+            std::copy_n(source->row(v) + firstColumn, columns, target(firstColumn, v));
+        return;
+    }
+    if (globalAlpha_ == 0) return;
+    if (globalAlpha_ == 255 && source->opaqueOrTransparent()) {
+        // The blend then copies the opaque pixels and leaves the rest: copy the runs.
+        for (int v = firstRow; v < endRow; ++v) {
+            for (const PixelSpan& span : source->opaqueSpans(v)) {
+                const int start = std::max(span.start, firstColumn);
+                const int end = std::min(span.start + span.length, endColumn);
+                if (start < end) std::copy_n(source->row(v) + start, end - start, target(start, v));
+            }
+        }
+        return;
+    }
     for (int v = firstRow; v < endRow; ++v) {
         const std::uint32_t* in = source->row(v) + firstColumn;
-        std::uint32_t* out = &pixels()[static_cast<std::size_t>(top + v) * width_ + (left + firstColumn)];
+        std::uint32_t* out = target(firstColumn, v);
         for (int i = 0; i < columns; ++i) {
-            // Block images are opaque or transparent pixel by pixel; both skip the arithmetic.
-            if (!blend || (in[i] >> 24 == 255 && globalAlpha_ == 255)) {
-                out[i] = in[i];
-            } else if (in[i] >> 24 != 0 && globalAlpha_ != 0) {
-                out[i] = blendPixel(in[i], out[i], globalAlpha_);
-            }
+            if (in[i] >> 24 != 0) out[i] = blendPixel(in[i], out[i], globalAlpha_);
         }
     }
 }

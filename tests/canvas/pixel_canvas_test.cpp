@@ -15,6 +15,7 @@ namespace {
 constexpr std::uint32_t black = 0xFF000000;
 constexpr std::uint32_t red = 0xFFFF0000;
 constexpr std::uint32_t green = 0xFF00FF00;
+constexpr std::uint32_t blue = 0xFF0000FF;
 
 std::uint32_t argb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
     return a << 24 | r << 16 | g << 8 | b;
@@ -62,6 +63,8 @@ protected:
     void SetUp() override { canvas.setLogicalResolution(4, 3); }
     PixelCanvas canvas;
     CanvasImage image = testImage();
+    // An opaque blue row as wide as the canvas.
+    CanvasImage blueCanvasImage{assets::RgbaImage::filled(4, 1, assets::Rgba::opaque(0x0000FF))};
 };
 
 TEST_F(PixelCanvasTest, StartsBlackAndClearsToBlack) {
@@ -92,6 +95,27 @@ TEST_F(PixelCanvasTest, BlendingSkipsTransparentPixelsAndBlendsTheRestAtTheGloba
     canvas.drawImageAt(image, -1, 0, 0);
     EXPECT_EQ(canvas.pixel(0, 0), blendPixel(green, red, 127));  // green over the red of the first draw
     EXPECT_EQ(canvas.pixel(0, 0), argb(255, 128, 127, 0));
+}
+
+TEST_F(PixelCanvasTest, AnOpaqueOrTransparentImageAtFullAlphaLeavesItsTransparentPixelsClippedOrNot) {
+    // red, transparent, green, green: what a block image holds, pixel by pixel
+    const CanvasImage stripe(assets::RgbaImage{4, 1, {255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 255, 0, 255, 0, 255}});
+    ASSERT_TRUE(stripe.opaqueOrTransparent());
+    canvas.setBlendMode(platform::blendModeAlpha);
+    const struct {
+        int x;
+        std::uint32_t expected[4];  // canvas row 0 afterwards, over a blue canvas
+    } cases[] = {
+        {0, {red, blue, green, green}}, {-1, {blue, green, green, blue}}, {-2, {green, green, blue, blue}},
+        {2, {blue, blue, red, blue}},   {1, {blue, red, blue, green}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "at " << c.x);
+        canvas.setGlobalAlpha(1.0f);
+        canvas.drawImageAt(blueCanvasImage, 0, 0, 0);
+        canvas.drawImageAt(stripe, static_cast<float>(c.x), 0, 0);
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(canvas.pixel(x, 0), c.expected[x]) << "column " << x;
+    }
 }
 
 TEST_F(PixelCanvasTest, DrawsAtTheFloorOfItsPointAndClipsAtEveryEdge) {
