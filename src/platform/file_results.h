@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace blockedit::platform {
@@ -12,8 +13,9 @@ struct FileChoice {
 };
 
 struct ReadResult {
-    std::size_t bytesRead = 0;  // 0 up to the buffer's size
-    std::string failure;        // empty when the buffer was filled
+    std::size_t bytesRead = 0;   // 0 up to the buffer's size
+    std::string failure;         // empty when the buffer was filled
+    std::uint64_t fileSize = 0;  // the whole file's, as the open file reported it; 0 when not opened
     bool ok() const noexcept { return failure.empty(); }
 };
 

@@ -44,20 +44,21 @@ std::string folderOf(const std::string& path) {
 ReadResult readOpenedFile(int fd, std::span<std::uint8_t> buffer, const SystemCalls& calls) {
     // Checked again on the open file: the path may have been replaced since it was looked at.
     struct stat status {};
-    if (::fstat(fd, &status) != 0) return {0, systemError(errno)};
-    if (!S_ISREG(status.st_mode)) return {0, notRegularReason(status.st_mode)};
+    if (::fstat(fd, &status) != 0) return {0, systemError(errno), 0};
+    if (!S_ISREG(status.st_mode)) return {0, notRegularReason(status.st_mode), 0};
 
+    const auto fileSize = static_cast<std::uint64_t>(status.st_size);
     std::size_t filled = 0;
     while (filled < buffer.size()) {
         const ssize_t count = calls.read(fd, buffer.data() + filled, buffer.size() - filled);
         if (count < 0) {
             if (errno == EINTR) continue;
-            return {filled, systemError(errno)};
+            return {filled, systemError(errno), fileSize};
         }
-        if (count == 0) return {filled, shortFileReason(filled, buffer.size())};
+        if (count == 0) return {filled, shortFileReason(filled, buffer.size()), fileSize};
         filled += static_cast<std::size_t>(count);
     }
-    return {filled, {}};
+    return {filled, {}, fileSize};
 }
 
 // The file a path finally names once its symbolic links are followed, and what is there now.
@@ -174,12 +175,12 @@ ReadResult readFileStart(const std::string& path, std::span<std::uint8_t> buffer
     // Looked at before opening: opening a device can have effects of its own, and opening a
     // named pipe for reading would wait for a writer.
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) return {0, systemError(errno)};
-    if (!S_ISREG(status.st_mode)) return {0, notRegularReason(status.st_mode)};
+    if (::stat(path.c_str(), &status) != 0) return {0, systemError(errno), 0};
+    if (!S_ISREG(status.st_mode)) return {0, notRegularReason(status.st_mode), 0};
 
     // O_NONBLOCK: should the path become a named pipe after the check, the open does not wait.
     const int fd = calls.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
-    if (fd < 0) return {0, systemError(errno)};
+    if (fd < 0) return {0, systemError(errno), 0};
     ReadResult result = readOpenedFile(fd, buffer, calls);
     calls.close(fd);  // nothing was written, so a failing close loses nothing
     return result;
