@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "editor/block.h"
-#include "editor/catalogue.h"
 #include "editor/grid.h"
 #include "editor/key_bindings.h"
 #include "editor/level_blocks.h"
+#include "editor/load_catalogue.h"
 
 namespace blockedit::editor {
 
@@ -70,10 +70,7 @@ float pulseAlpha(std::int32_t pulseCounter) {
 
 bool startUp(platform::Platform& platform, EditorState& state) {
     TBlock::blockList.clear();
-    TBlockDescriptor::descriptorList.clear();
-    for (const CatalogueEntry& entry : catalogue) {
-        TBlockDescriptor::add(platform, entry.code, entry.width, entry.height, entry.imageFileName);
-    }
+    loadCatalogue(platform);
     if (!platform.openWindow(windowWidth, windowHeight, 0, frameRate, 0)) return false;
     platform.setLogicalResolution(static_cast<float>(logicalWidth), static_cast<float>(logicalHeight));
     platform.setBlendMode(platform::blendModeAlpha);
