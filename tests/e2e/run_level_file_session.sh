@@ -11,13 +11,13 @@ EDITOR_BINARY=$1
 X_PROBE=$2
 # shellcheck source-path=SCRIPTDIR source=x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+# shellcheck source-path=SCRIPTDIR source=level_files.sh
+source "$(dirname "${BASH_SOURCE[0]}")/level_files.sh"
 
 readonly LOAD_FAILED_TITLE="Level not loaded"
-readonly TYPING_PAUSE_SECONDS=0.3     # the chooser's entries drop a key sent right after typing
 readonly CHOOSER_ANSWER_SECONDS=1     # it answers a Return in its location entry in ~0.5 s
 readonly LATE_DIALOG_MS=500           # a dialog opened by a stray key would be up by then
 readonly STEP_SECONDS=0.04            # W acts once a frame, so repeated steps need frames between
-readonly LEVEL_FILE_SIZE=564
 # The chooser opens at the top-left of the screen; with GTK's default theme the first row of its
 # file list is centred here, relative to the chooser's corner.
 readonly CHOOSER_FIRST_ROW=(400 83)
@@ -37,26 +37,6 @@ SHORT_FILE=$(short_file_path)
 readonly SHORT_FILE
 
 # --- level files -------------------------------------------------------------------------------
-
-put_byte() {
-    local file=$1 offset=$2 value=$3
-    # shellcheck disable=SC2059  # the format is the byte's octal escape
-    printf "\\$(printf %03o "$value")" | dd of="$file" bs=1 seek="$offset" conv=notrunc status=none
-}
-
-# Writes the bytes the README's table gives for the blocks "CODE COL ROW": header 3, 0, 0, 0 and
-# each code at 4 + 4 * (14 * row + col), zero everywhere else (also in the cells a larger block
-# covers without starting there).
-write_expected_level() {
-    local file=$1 entry code col row
-    shift
-    head -c "$LEVEL_FILE_SIZE" /dev/zero >"$file"
-    put_byte "$file" 0 3
-    for entry in "$@"; do
-        read -r code col row <<<"$entry"
-        put_byte "$file" $((4 + 4 * (14 * row + col))) "$code"
-    done
-}
 
 # One line per differing byte (at most 20): its offset, the cell whose code it is, both values.
 describe_byte_differences() {
@@ -104,19 +84,6 @@ expect_same_block() {
 }
 
 # --- the dialogs -------------------------------------------------------------------------------
-
-type_text() {
-    xdotool type --delay 12 "$1"
-    sleep "$TYPING_PAUSE_SECONDS"
-}
-
-# The open chooser has a location entry behind Ctrl+L; Delete drops what inline completion added.
-choose_in_open_dialog() {
-    xdotool key ctrl+l
-    sleep "$TYPING_PAUSE_SECONDS"
-    type_text "$1"
-    xdotool key Delete Return
-}
 
 # The save chooser's name field has the keyboard and takes a whole path.
 name_in_save_dialog() {

@@ -10,6 +10,7 @@ readonly SCREEN_WIDTH=1280 SCREEN_HEIGHT=1024  # the chooser opens about 1096x82
 readonly SETTLE_SECONDS=0.1     # input reaches the editor in ~10 ms; 6 frames to act on it and show it
 readonly BUTTON_HOLD_SECONDS=0.08  # a button must be down when a frame polls it
 readonly DIALOG_TITLE="Select level:"
+readonly TYPING_PAUSE_SECONDS=0.3  # the chooser's entries drop a key sent right after typing
 # No level ever has a block here: the preview waits on this cell while the screen is read.
 readonly PARKING_COL=13 PARKING_ROW=9
 # Not read-only, so that a session under valgrind can wait longer.
@@ -243,6 +244,19 @@ open_dialog() {
     read -r DIALOG_X DIALOG_Y DIALOG_WIDTH DIALOG_HEIGHT <<<"$placement"
     expect_only_transient "$DIALOG_TITLE" "after $key"
     "$X_PROBE" wait-focus "$DIALOG_TITLE" "$FOCUS_TIMEOUT_MS" || fail "after $key: expected the dialog to take the keyboard"
+}
+
+type_text() {
+    xdotool type --delay 12 "$1"
+    sleep "$TYPING_PAUSE_SECONDS"
+}
+
+# The open chooser has a location entry behind Ctrl+L; Delete drops what inline completion added.
+choose_in_open_dialog() {
+    xdotool key ctrl+l
+    sleep "$TYPING_PAUSE_SECONDS"
+    type_text "$1"
+    xdotool key Delete Return
 }
 
 # Waits until no dialog of the editor is left and its window has the keyboard back (with no window
