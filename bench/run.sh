@@ -32,6 +32,7 @@ echo "Building in build-bench/ ..." >&2
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBLOCKEDIT_TESTS=OFF -DBLOCKEDIT_BENCHMARKS=ON >/dev/null
 cmake --build build-bench -j"$(nproc)" >/dev/null
 EDITOR_BINARY=$PWD/build-bench/blockedit
+LEVEL_TOOL=$PWD/build-bench/blockedit-level
 X_MEASURE=$PWD/build-bench/bench/x_measure
 # shellcheck source=bench/helpers.sh
 source bench/helpers.sh
@@ -65,6 +66,15 @@ for ((session = 0; session < sessions; session++)); do
     dialogs=$("$X_MEASURE" dialogs "$later_dialogs")
     mapfile -t -O "${#later_dialog_ms[@]}" later_dialog_ms <<<"$dialogs"
     stop_editor
+done
+
+echo "Timing blockedit-level render ..." >&2
+tool_level=$WORK_DIR/level.lvl
+{ printf '\3\0\0\0'; for ((cell = 0; cell < 140; cell++)); do printf '\12\0\0\0'; done; } >"$tool_level"
+tool_render_ms=()
+for ((run = 0; run < start_up_runs; run++)); do
+    tool_render_ms+=("$(perf stat -x, -e task-clock -- "$LEVEL_TOOL" render "$tool_level" "$WORK_DIR/level.png" 2>&1 >/dev/null |
+        awk -F, '/task-clock/ { print $1 }')")
 done
 
 echo "Running the in-process benchmarks ..." >&2
@@ -134,6 +144,10 @@ table_row "Dialog: S to the file dialog mapped, first time in a process (n = ${#
     "$first_dialog" 1 ms "≤ 200 ms median" "$(result "$first_dialog" 1 "<=" 200)"
 table_row "Dialog: S to the file dialog mapped, later times (n = ${#later_dialog_ms[@]})" "$later_dialog" 1 ms \
     "≤ 120 ms median" "$(result "$later_dialog" 1 "<=" 120)"
+table_row "blockedit-level render of a full level in-process: catalogue, drawing, PNG at 672x480" \
+    "$(benchmark_us renderingAFullLevel)" 1 µs "≤ 10000 µs median" "$(result "$(benchmark_us renderingAFullLevel)" 1 "<=" 10000)"
+table_row "blockedit-level render as a whole process: its CPU time, exec and the synced write included (n = $start_up_runs)" \
+    "$(summarise "${tool_render_ms[@]}")" 1 ms "reported" "–"
 table_row "encodeLevel of a full grid (in-process)" "$(benchmark_us encodeFullGrid)" 3 µs "reported" "–"
 table_row "decodeLevel of a full grid (in-process)" "$(benchmark_us decodeFullGrid)" 3 µs "reported" "–"
 table_row "readFileStart of a 564-byte level file (in-process)" "$(benchmark_us readLevelFileStart)" 1 µs \

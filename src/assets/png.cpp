@@ -36,14 +36,21 @@ void appendToVector(png_structp png, png_bytep data, std::size_t length)
 
 void flushNothing(png_structp) {}
 
-bool writeRgbaPng(png_structp png, png_infop info, const RgbaImage* image, std::vector<std::uint8_t>* out)
+bool writeRgbaPng(png_structp png, png_infop info, const RgbaImage* image, PngEffort effort,
+                  std::vector<std::uint8_t>* out)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_write_fn(png, out, appendToVector, flushNothing);
     png_set_IHDR(png, info, image->width, image->height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 9);  // the files are embedded in the program: smallest wins
+    if (effort == PngEffort::smallest) {
+        png_set_compression_level(png, 9);
+    } else {
+        // Rows of a level repeat block images: the previous row predicts most of a row well.
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+        png_set_compression_level(png, 1);
+    }
     png_write_info(png, info);
     const std::size_t rowBytes = static_cast<std::size_t>(image->width) * 4;
     for (int y = 0; y < image->height; ++y)
@@ -126,7 +133,7 @@ bool readRgbaPng(png_structp png, png_infop info, DecodeState* state)
 
 }  // namespace
 
-std::vector<std::uint8_t> encodePng(const RgbaImage& image)
+std::vector<std::uint8_t> encodePng(const RgbaImage& image, PngEffort effort)
 {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4)
@@ -136,7 +143,7 @@ std::vector<std::uint8_t> encodePng(const RgbaImage& image)
         return {};
     png_infop info = png_create_info_struct(png);
     std::vector<std::uint8_t> encoded;
-    const bool written = info != nullptr && writeRgbaPng(png, info, &image, &encoded);
+    const bool written = info != nullptr && writeRgbaPng(png, info, &image, effort, &encoded);
     png_destroy_write_struct(&png, &info);
     if (!written)
         return {};

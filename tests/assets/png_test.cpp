@@ -161,15 +161,19 @@ TEST(PngDecode, RefusesEveryTruncationOfAValidFile)
     }
 }
 
-TEST(PngEncode, RoundTripsPartialAlphaWithoutPremultiplying)
+TEST(PngEncode, RoundTripsPartialAlphaWithoutPremultiplyingAtEitherEffort)
 {
-    const RgbaImage image{3, 1, {200, 100, 50, 128, 255, 255, 255, 1, 0x03, 0xBE, 0xFF, 0}};
-    const Bytes file = encodePng(image);
-    const std::optional<RgbaImage> decoded = decodePng(file);
-    ASSERT_TRUE(decoded.has_value());
-    EXPECT_EQ(decoded->width, 3);
-    EXPECT_EQ(decoded->height, 1);
-    EXPECT_EQ(decoded->pixels, image.pixels);
+    // Two rows, so that the fast effort's row filter has a row above to predict from.
+    const RgbaImage image{3, 2, {200, 100, 50, 128, 255, 255, 255, 1, 0x03, 0xBE, 0xFF, 0,
+                                 201, 90, 50, 128, 0, 255, 255, 255, 0x03, 0xBE, 0xFE, 7}};
+    for (const PngEffort effort : {PngEffort::smallest, PngEffort::fast}) {
+        SCOPED_TRACE(effort == PngEffort::fast ? "fast" : "smallest");
+        const std::optional<RgbaImage> decoded = decodePng(encodePng(image, effort));
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(decoded->width, 3);
+        EXPECT_EQ(decoded->height, 2);
+        EXPECT_EQ(decoded->pixels, image.pixels);
+    }
 }
 
 TEST(PngEncode, RefusesImagesWhosePixelsDoNotMatchTheirSize)
