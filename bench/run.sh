@@ -144,6 +144,9 @@ table_row "Dialog: S to the file dialog mapped, first time in a process (n = ${#
     "$first_dialog" 1 ms "≤ 200 ms median" "$(result "$first_dialog" 1 "<=" 200)"
 table_row "Dialog: S to the file dialog mapped, later times (n = ${#later_dialog_ms[@]})" "$later_dialog" 1 ms \
     "≤ 120 ms median" "$(result "$later_dialog" 1 "<=" 120)"
+history_kib=$(jq -r '[.benchmarks[] | select(.run_name == "fillingTheHistoryWithFullGridLoads/real_time") | .history_bytes] | max / 1024' "$benchmarks_json")
+table_row "Edit history full: 1000 steps of full-grid loads, heap taken (in-process)" \
+    "$history_kib $history_kib $history_kib" 1 KiB "≤ 1024 KiB" "$(result "$history_kib $history_kib $history_kib" 1 "<=" 1024)"
 table_row "blockedit-level render of a full level in-process: catalogue, drawing, PNG at 672x480" \
     "$(benchmark_us renderingAFullLevel)" 1 µs "≤ 10000 µs median" "$(result "$(benchmark_us renderingAFullLevel)" 1 "<=" 10000)"
 table_row "blockedit-level render as a whole process: its CPU time, exec and the synced write included (n = $start_up_runs)" \
