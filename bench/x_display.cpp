@@ -10,6 +10,8 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "editor/window_title.h"
+
 namespace blockedit::bench {
 
 namespace {
@@ -110,7 +112,7 @@ bool XDisplay::isViewable(Window window) const {
 std::optional<Window> XDisplay::viewableTopLevel(std::string_view name) const {
     const std::vector<Window> windows = topLevelWindows();
     for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
-        if (nameOf(*window) == name && isViewable(*window)) return *window;
+        if (editor::titleNamesProgram(nameOf(*window), name) && isViewable(*window)) return *window;
     }
     return std::nullopt;
 }

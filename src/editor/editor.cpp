@@ -10,6 +10,7 @@
 #include "editor/key_bindings.h"
 #include "editor/level_blocks.h"
 #include "editor/load_catalogue.h"
+#include "editor/window_title.h"
 
 namespace blockedit::editor {
 
@@ -39,13 +40,57 @@ void stepKindByWheelOrKeys(platform::Platform& platform, EditorState& state) {
     }
 }
 
+// A stroke that changed the grid is one step of the history.
+void endStroke(EditorState& state) {
+    if (!state.strokeStart) return;
+    const levelfile::CellCodes grid = levelOfPlacedBlocks();
+    if (grid != *state.strokeStart) state.history.record(grid);
+    state.strokeStart.reset();
+}
+
 // Each command runs its dialog and its file access to completion inside this frame.
 void runLevelCommands(platform::Platform& platform, EditorState& state) {
     if (platform.keyPressCount(keyL) != 0) {
         state.lastLoad = levelfile::loadLevel(platform, platform);
-        if (state.lastLoad->result == levelfile::CommandResult::done) placeLevel(state.lastLoad->codes);
+        if (state.lastLoad->result == levelfile::CommandResult::done) {
+            endStroke(state);
+            placeLevel(state.lastLoad->codes);
+            state.history.record(levelOfPlacedBlocks());
+            state.levelPath = state.lastLoad->path;
+            state.levelOnDisk = state.lastLoad->codes;
+        }
     }
-    if (platform.keyPressCount(keyS) != 0) levelfile::saveLevel(platform, platform, levelOfPlacedBlocks());
+    if (platform.keyPressCount(keyS) != 0) {
+        const levelfile::CellCodes grid = levelOfPlacedBlocks();
+        const levelfile::SaveOutcome saved = levelfile::saveLevel(platform, platform, grid);
+        if (saved.result == levelfile::CommandResult::done) {
+            state.levelPath = saved.path;
+            state.levelOnDisk = grid;
+        }
+    }
+}
+
+// Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, a step per press. Like a kind change, each ends
+// the stroke and resets the mouse, so that a held button paints nothing until pressed again.
+void undoOrRedoByKeys(platform::Platform& platform, EditorState& state) {
+    const int zPresses = platform.keyPressCount(keyZ);
+    const int yPresses = platform.keyPressCount(keyY);
+    if (zPresses == 0 && yPresses == 0) return;
+    if (!platform.isKeyHeld(keyLeftCtrl) && !platform.isKeyHeld(keyRightCtrl)) return;
+    const bool shiftHeld = platform.isKeyHeld(keyLeftShift) || platform.isKeyHeld(keyRightShift);
+    const int undos = shiftHeld ? 0 : zPresses;
+    const int redos = yPresses + (shiftHeld ? zPresses : 0);
+    endStroke(state);
+    platform.resetMouseState();
+    for (int i = 0; i < undos; ++i) placeLevel(state.history.undo());
+    for (int i = 0; i < redos; ++i) placeLevel(state.history.redo());
+}
+
+void showTitle(platform::Platform& platform, EditorState& state) {
+    std::string title = windowTitle(state.levelPath, levelOfPlacedBlocks() != state.levelOnDisk);
+    if (title == state.shownTitle) return;
+    platform.setWindowTitle(title);
+    state.shownTitle = std::move(title);
 }
 
 // Every number key is read each frame; the last one hit wins.
@@ -77,6 +122,11 @@ bool startUp(platform::Platform& platform, EditorState& state) {
     state.currentDescriptor = TBlockDescriptor::descriptorList.front();
     state.pulseCounter = 0;
     state.lastLoad.reset();
+    state.history.reset(levelOfPlacedBlocks());
+    state.strokeStart.reset();
+    state.levelPath.clear();
+    state.levelOnDisk = {};
+    state.shownTitle = windowTitle("", false);  // as the window opens
     return true;
 }
 
@@ -91,6 +141,7 @@ bool runFrame(platform::Platform& platform, EditorState& state) {
 
     stepKindByWheelOrKeys(platform, state);
     runLevelCommands(platform, state);
+    undoOrRedoByKeys(platform, state);
     selectKindByNumberKeys(platform, state);
 
     // Wraps after about 138 days of frames instead of overflowing.
@@ -103,8 +154,13 @@ bool runFrame(platform::Platform& platform, EditorState& state) {
     const TBlockDescriptor& kind = *state.currentDescriptor;
     kind.saneMousePosition(cursorX, cursorY);
 
-    if (platform.isButtonHeld(platform::leftButton)) kind.placeBlock(cursorX, cursorY);
-    if (platform.isButtonHeld(platform::rightButton)) TBlock::removeAt(cursorX, cursorY);
+    const bool placing = platform.isButtonHeld(platform::leftButton);
+    const bool removing = platform.isButtonHeld(platform::rightButton);
+    if ((placing || removing) && !state.strokeStart) state.strokeStart = levelOfPlacedBlocks();
+    if (placing) kind.placeBlock(cursorX, cursorY);
+    if (removing) TBlock::removeAt(cursorX, cursorY);
+    if (!placing && !removing) endStroke(state);
+    showTitle(platform, state);
 
     platform.setGlobalAlpha(pulseAlpha(state.pulseCounter));
     kind.draw(platform, cursorX, cursorY);

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "editor/block_descriptor.h"
+#include "editor/edit_history.h"
 #include "levelfile/level_commands.h"
 #include "platform/platform.h"
 
@@ -15,6 +17,12 @@ struct EditorState {
     std::shared_ptr<TBlockDescriptor> currentDescriptor;  // the selected kind, never null after start-up
     std::int32_t pulseCounter = 0;                        // degrees, +3 per frame
     std::optional<levelfile::LoadOutcome> lastLoad;       // what L last did; nothing before it is hit
+    EditHistory history;                                  // the grid after each edit
+    // The grid as the current stroke of a held button found it; nothing while no button is held.
+    std::optional<levelfile::CellCodes> strokeStart;
+    std::string levelPath;               // the file last loaded or saved; "" before
+    levelfile::CellCodes levelOnDisk{};  // the grid as that file holds it
+    std::string shownTitle;              // the window's title as last set
 };
 
 // Builds the catalogue, opens the 672 x 480 window and selects the wall block.

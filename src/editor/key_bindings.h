@@ -14,6 +14,10 @@ inline constexpr int keyW = 87;
 inline constexpr int keyQ = 81;
 inline constexpr int keyL = 76;
 inline constexpr int keyS = 83;
+inline constexpr int keyZ = 90;
+inline constexpr int keyY = 89;
+inline constexpr int keyLeftShift = 160;
+inline constexpr int keyRightShift = 161;
 
 // Number keys of the main row and the catalogue positions they select, in polling order.
 inline constexpr std::array<std::pair<int, std::uint8_t>, 5> numberKeyPositions{{

@@ -30,10 +30,9 @@ void placeLevel(const levelfile::CellCodes& codes) {
 }
 
 levelfile::CellCodes levelOfPlacedBlocks() {
+    // Anchors always lie in the grid, and no two blocks share one.
     levelfile::CellCodes codes{};
-    forEachCellInFileOrder([&](std::uint8_t column, std::uint8_t row, std::size_t cell) {
-        codes[cell] = static_cast<std::uint8_t>(TBlock::getSaveIdAt(column, row));
-    });
+    for (const TBlock& block : TBlock::blockList) codes[block.y * levelfile::gridColumns + block.x] = block.savefileId;
     return codes;
 }
 

@@ -22,6 +22,8 @@ public:
     virtual bool openWindow(int width, int height, int depth, int hertz, int flags) = 0;
     // Shows the canvas, paced to the rate given to openWindow. `sync` is always -1.
     virtual void presentFrame(int sync) = 0;
+    // The window's title, UTF-8.
+    virtual void setWindowTitle(std::string_view title) = 0;
 
     // Dialogs and messages are modal windows of this process: activation passing to and from
     // them resets no input state, and afterwards no button reads as held until pressed again.

@@ -49,13 +49,14 @@ describe_byte_differences() {
         }'
 }
 
+# The level file (LEVEL_FILE unless a third argument names another) holds the bytes of EXPECTED.
 expect_level_file() {
-    local what=$1 expected=$2 size
-    [[ -f "$LEVEL_FILE" ]] || fail "$what: expected the file \"$LEVEL_FILE\", found none"
-    size=$(stat -c %s "$LEVEL_FILE")
+    local what=$1 expected=$2 file=${3:-$LEVEL_FILE} size
+    [[ -f "$file" ]] || fail "$what: expected the file \"$file\", found none"
+    size=$(stat -c %s "$file")
     [[ "$size" == "$LEVEL_FILE_SIZE" ]] || fail "$what: expected $LEVEL_FILE_SIZE bytes in the level file, saw $size"
-    cmp -s "$expected" "$LEVEL_FILE" ||
-        fail "$what: the level file's bytes differ from the README's format:$(describe_byte_differences "$expected" "$LEVEL_FILE")"
+    cmp -s "$expected" "$file" ||
+        fail "$what: the level file's bytes differ from the README's format:$(describe_byte_differences "$expected" "$file")"
 }
 
 # The folder holds exactly the files named: a save leaves no temporary file behind.
@@ -150,8 +151,21 @@ build_first_level() {
     key_then_place 4 12 9
 }
 
+# The window's title as the window manager reads it: WM_NAME, in UTF-8 whatever the caller's locale.
+expect_title() {
+    local after=$1 expected=$2 window title
+    window=$(xdotool search --onlyvisible --pid "$EDITOR_PID" | head -n 1)
+    [[ -n "$window" ]] || fail "$after: found no viewable window of the editor"
+    title=$(LC_ALL=C.UTF-8 xprop -id "$window" WM_NAME) || fail "$after: xprop could not read WM_NAME"
+    title=${title#*= \"}
+    title=${title%\"}
+    [[ "$title" == "$expected" ]] || fail "$after: expected the title \"$expected\", saw \"$title\""
+}
+
 save_then_load() {
+    expect_title "at start-up" "blockedit"
     build_first_level
+    expect_title "after placing blocks" "*blockedit"
     snapshot_grid "$SESSION_DIR/the first level.ppm"
     write_expected_level "$SESSION_DIR/first level.expected" "${FIRST_LEVEL[@]}"
 
@@ -161,15 +175,72 @@ save_then_load() {
     expect_level_file "after S into a new file" "$SESSION_DIR/first level.expected"
     expect_level_folder "after S into a new file" "first level.lvl"
     expect_grid "after S" "$SESSION_DIR/the first level.ppm"
+    expect_title "after S" "first level.lvl — blockedit"
 
     remove_at 5 2
     key_then_place 2 9 3
     expect_grid "after removing the wall block and placing a blue arrow" "$SESSION_DIR/the first level.ppm" 5,2 9,3
+    expect_title "after editing the saved level" "*first level.lvl — blockedit"
 
     open_dialog l
     choose_in_open_dialog "$LEVEL_FILE"
     expect_dialog_closed "after loading the saved file"
     expect_grid "after L of the saved file: the wall block back, the blue arrow gone" "$SESSION_DIR/the first level.ppm"
+    expect_title "after L" "first level.lvl — blockedit"
+}
+
+# KEY with MODIFIERS held as a hand holds them: down before it, up after it, frames apart.
+press_chord() {
+    local key=$1 modifier
+    shift
+    for modifier in "$@"; do xdotool keydown "$modifier"; done
+    sleep "$BUTTON_HOLD_SECONDS"
+    xdotool key "$key"
+    sleep "$BUTTON_HOLD_SECONDS"
+    for modifier in "$@"; do xdotool keyup "$modifier"; done
+    settle
+}
+
+# A drag is one step of the history, whichever Ctrl or Shift keys undo and redo it, and the title
+# says whether the grid is the one last loaded or saved. A save after undo writes the undone grid.
+undo_and_redo() {
+    local undone="$SESSION_DIR/undone level.lvl" loaded="$SESSION_DIR/the level loaded for undo.ppm"
+    cp "$LEVEL_FILE" "$SESSION_DIR/the level loaded for undo.lvl"
+    open_dialog l
+    choose_in_open_dialog "$LEVEL_FILE"
+    expect_dialog_closed "after loading the saved file again"
+    snapshot_grid "$loaded"
+    press_key 5
+    point_at_cell 4 8
+    xdotool mousedown 1
+    for col in 5 6; do
+        sleep "$BUTTON_HOLD_SECONDS"
+        point_at_cell "$col" 8
+    done
+    sleep "$BUTTON_HOLD_SECONDS"
+    xdotool mouseup 1
+    settle
+    expect_grid "after a drag over three cells" "$loaded" 4,8 5,8 6,8
+    expect_title "after the drag" "*first level.lvl — blockedit"
+    press_chord z Control_L
+    expect_grid "after Ctrl+Z" "$loaded"
+    expect_title "after Ctrl+Z back to the loaded grid" "first level.lvl — blockedit"
+    press_chord y Control_L
+    expect_grid "after Ctrl+Y" "$loaded" 4,8 5,8 6,8
+    expect_title "after Ctrl+Y" "*first level.lvl — blockedit"
+    press_chord z Control_L
+    press_chord z Control_R Shift_R
+    expect_grid "after Ctrl+Z, then right Ctrl+Shift+Z" "$loaded" 4,8 5,8 6,8
+    press_chord z Control_R
+    open_dialog s
+    name_in_save_dialog "$undone"
+    expect_dialog_closed "after saving the undone grid"
+    # The editor writes once its window has the keyboard back, which may come after the test saw it.
+    local deadline=$(($(now_ms) + 2000))
+    until cmp -s "$SESSION_DIR/the level loaded for undo.lvl" "$undone" || (($(now_ms) > deadline)); do sleep 0.05; done
+    expect_level_file "after S of the undone grid" "$SESSION_DIR/the level loaded for undo.lvl" "$undone"
+    expect_title "after S of the undone grid" "undone level.lvl — blockedit"
+    key_then_place 2 11 5  # the blue arrow the next step holds a button over, as before this step
 }
 
 # Cancelling changes nothing, even with a button or a key held into the dialog and let go there:
@@ -331,6 +402,7 @@ missing_name_keeps_the_open_dialog
 replacing_asks_first
 input_after_a_dialog
 short_file_is_refused
+undo_and_redo
 button_held_through_a_dialog
 xdotool keydown ctrl keydown F4 sleep 0.05 keyup F4 keyup ctrl
 expect_editor_exit 0 1000 "after Ctrl+F4 at the end of the session"

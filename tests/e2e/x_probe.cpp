@@ -39,24 +39,14 @@
 #include <thread>
 #include <vector>
 
+#include "editor/window_title.h"
+
 namespace {
 
 struct Placement {
     Window window;
     int x, y, width, height;
 };
-
-// The bytes of WM_NAME whatever its encoding: SDL's message boxes name themselves in UTF-8, which
-// XFetchName does not return.
-std::optional<std::string> windowName(Display* display, Window window) {
-    XTextProperty property{};
-    if (XGetTextProperty(display, window, &property, XA_WM_NAME) == 0) return std::nullopt;
-    std::optional<std::string> name;
-    if (property.format == 8 && property.value != nullptr)
-        name = std::string(reinterpret_cast<const char*>(property.value), property.nitems);
-    if (property.value != nullptr) XFree(property.value);
-    return name;
-}
 
 std::vector<Window> childrenOf(Display* display, Window window) {
     Window unusedRoot, unusedParent;
@@ -85,6 +75,22 @@ bool readProperty(Display* display, Window window, Atom property, Atom type, lon
     if (found) use(format, count, items);
     if (items != nullptr) XFree(items);
     return found;
+}
+
+// A window's name in UTF-8: _NET_WM_NAME where it is set, else the bytes of WM_NAME whatever its
+// encoding (SDL's message boxes name themselves in UTF-8, which XFetchName does not return).
+std::optional<std::string> windowName(Display* display, Window window) {
+    std::optional<std::string> name;
+    const auto keep = [&](int format, unsigned long count, const unsigned char* items) {
+        if (format == 8 && items != nullptr) name = std::string(reinterpret_cast<const char*>(items), count);
+    };
+    if (readProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+                     XInternAtom(display, "UTF8_STRING", False), 1024, keep) &&
+        name) {
+        return name;
+    }
+    readProperty(display, window, XA_WM_NAME, AnyPropertyType, 1024, keep);
+    return name;
 }
 
 // The program's window for a child of the root: a window manager marks the windows it manages
@@ -128,7 +134,8 @@ std::vector<Placement> viewableWindows(Display* display) {
 // The viewable child of the root window whose name is NAME, if there is one.
 std::optional<Placement> findViewableWindow(Display* display, const char* name) {
     for (const Placement& placement : viewableWindows(display)) {
-        if (windowName(display, placement.window) == name) return placement;
+        const std::optional<std::string> title = windowName(display, placement.window);
+        if (title && blockedit::editor::titleNamesProgram(*title, name)) return placement;
     }
     return std::nullopt;
 }

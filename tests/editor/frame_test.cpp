@@ -69,12 +69,14 @@ TEST_F(FrameTest, AFramePollsAndDrawsInItsFixedOrder) {
     TBlockDescriptor::loadBlock(10, 2, 2);
     platform.movePointer(100, 100);
     ASSERT_TRUE(frame());
+    // The placed block makes the grid differ from the empty one: the title gets its "*".
     const std::vector<std::string> expected{
         "closeRequested",   "isKeyHeld 162",    "isKeyHeld 163",    "wheelPosition",    "keyPressCount 87",
-        "wheelPosition",    "keyPressCount 81", "keyPressCount 76", "keyPressCount 83", "keyPressCount 49",
-        "keyPressCount 50", "keyPressCount 51", "keyPressCount 52", "keyPressCount 53", "drawImageAt",
-        "pointerX",         "pointerY",         "isButtonHeld 1",   "isButtonHeld 2",   "setGlobalAlpha",
-        "drawImageAt",      "setGlobalAlpha",   "presentFrame",     "clearCanvas"};
+        "wheelPosition",    "keyPressCount 81", "keyPressCount 76", "keyPressCount 83", "keyPressCount 90",
+        "keyPressCount 89", "keyPressCount 49", "keyPressCount 50", "keyPressCount 51", "keyPressCount 52",
+        "keyPressCount 53", "drawImageAt",      "pointerX",         "pointerY",         "isButtonHeld 1",
+        "isButtonHeld 2",   "setWindowTitle",   "setGlobalAlpha",   "drawImageAt",      "setGlobalAlpha",
+        "presentFrame",     "clearCanvas"};
     EXPECT_EQ(platform.calls, expected);
 }
 

@@ -110,10 +110,21 @@ public:
         levelCommand("showFileDialog open", "readFileStart");
         expect("keyPressCount 83");
         levelCommand("showFileDialog save", "replaceFile");
+        // Undo and redo: Ctrl is asked for only after Z or Y was hit, Shift only while Ctrl is held.
+        expect("keyPressCount 90");
+        expect("keyPressCount 89");
+        if (take("isKeyHeld 162")) {
+            take("isKeyHeld 163");
+            if (take("isKeyHeld 160")) {
+                take("isKeyHeld 161");
+                expect("resetMouseState");
+            }
+        }
         for (const auto& [key, position] : numberKeyPositions) expect("keyPressCount " + std::to_string(key));
         while (take("drawImageAt")) continue;  // the placed blocks
-        for (const char* step : {"pointerX", "pointerY", "isButtonHeld 1", "isButtonHeld 2", "setGlobalAlpha",
-                                 "drawImageAt", "setGlobalAlpha", "presentFrame", "clearCanvas"}) {
+        for (const char* step : {"pointerX", "pointerY", "isButtonHeld 1", "isButtonHeld 2"}) expect(step);
+        take("setWindowTitle");
+        for (const char* step : {"setGlobalAlpha", "drawImageAt", "setGlobalAlpha", "presentFrame", "clearCanvas"}) {
             expect(step);
         }
         if (failure_.empty() && next_ != calls_.size()) {
@@ -339,6 +350,34 @@ protected:
         }
     }
 
+    // Undoing every step gives the empty grid the session started from; redoing every step gives
+    // the last grid back. Held keys and buttons go first; their release ends the stroke.
+    void undoAndRedoEverything() {
+        for (const int key : {keyLeftCtrl, keyRightCtrl, keyW, keyQ}) platform.releaseKey(key);
+        platform.releaseButton(platform::leftButton);
+        platform.releaseButton(platform::rightButton);
+        ASSERT_TRUE(runFrame(platform, state));
+        const std::vector<PlacedBlock> last = sortedBlocksOnGrid();
+        const std::size_t steps = state.history.undoableSteps();
+        ASSERT_GT(steps, 0u);
+        ASSERT_LT(steps, EditHistory::stepLimit) << "a session that fills the history cannot undo to its start";
+        const auto chord = [&](int key) {
+            platform.pressKey(keyLeftCtrl);
+            platform.tapKey(key);
+            ASSERT_TRUE(runFrame(platform, state));
+            platform.releaseKey(keyLeftCtrl);
+        };
+        for (std::size_t step = 0; step < steps; ++step) chord(keyZ);
+        EXPECT_EQ(sortedBlocksOnGrid(), std::vector<PlacedBlock>{}) << "after undoing " << steps << " steps";
+        for (std::size_t step = 0; step < steps; ++step) chord(keyY);
+        EXPECT_EQ(sortedBlocksOnGrid(), last) << "after redoing " << steps << " steps";
+    }
+    static std::vector<PlacedBlock> sortedBlocksOnGrid() {
+        std::vector<PlacedBlock> blocks = blocksOnGrid();
+        std::sort(blocks.begin(), blocks.end());
+        return blocks;
+    }
+
     test_support::TempFolder folder;
     SessionPlatform platform;
     EditorState state;
@@ -353,6 +392,7 @@ protected:
 TEST_P(RandomSessionTest, EveryFrameKeepsTheRules) {
     runSession();
     if (HasFailure()) return;
+    undoAndRedoEverything();
     // A session that never reached these would have checked little.
     EXPECT_GT(loadsCompleted, 0);
     EXPECT_GT(platform.savesCompleted, 0);

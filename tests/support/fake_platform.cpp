@@ -83,6 +83,11 @@ void FakePlatform::presentFrame(int sync) {
     BackendBase::presentFrame(sync);
 }
 
+void FakePlatform::setWindowTitle(std::string_view title) {
+    calls.push_back("setWindowTitle");
+    windowTitle = title;
+}
+
 void FakePlatform::showFrame() {
     presentedDraws = draws;
     ++presentedFrames;

@@ -91,6 +91,7 @@ public:
     float logicalHeight = 0;
     int blendMode = 0;
     bool windowOpen = false;
+    std::string windowTitle = "blockedit";  // as the window opens
     bool failOpenWindow = false;
 
     // The dialog answers the user will give, in order; with none left, a dialog is cancelled.
@@ -109,6 +110,7 @@ public:
     void drawImageAt(const platform::Image& image, float x, float y, int frame) override;
     bool openWindow(int width, int height, int depth, int hertz, int flags) override;
     void presentFrame(int sync) override;
+    void setWindowTitle(std::string_view title) override;
     bool closeRequested() override;
     int keyPressCount(int key) override;
     bool isKeyHeld(int key) override;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 
 #include <iostream>
 
@@ -111,6 +112,24 @@ void SdlPlatform::showWindowSurface() {
 }
 
 void SdlPlatform::showFrame() { showWindowSurface(); }
+
+void SdlPlatform::setWindowTitle(std::string_view title) {
+    if (window_ == nullptr) return;
+    std::string text(title);
+    SDL_SetWindowTitle(window_, text.c_str());
+    // SDL stores WM_NAME as STRING, which means Latin-1, with the title's UTF-8 bytes in it, so a
+    // reader of the old property sees "â€”" for the dash. Typed UTF8_STRING, it reads as the title
+    // SDL gives window managers in _NET_WM_NAME. The bytes go in as they are: Xlib's own UTF-8
+    // conversion follows the locale, and in the C locale drops what ASCII lacks.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    XChangeProperty(display, info.info.x11.window, XA_WM_NAME, XInternAtom(display, "UTF8_STRING", False), 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
+                    static_cast<int>(text.size()));
+    XFlush(display);
+}
 
 SDL_Surface* SdlPlatform::windowSurfaceForTesting() const { return SDL_GetWindowSurface(window_); }
 

@@ -28,6 +28,7 @@ public:
     // Why the last SDL call failed, for messages.
     static std::string lastError();
 
+    void setWindowTitle(std::string_view title) override;
     FileChoice showFileDialog(std::string_view title, std::string_view extensions, bool save,
                               std::string_view initialPath) override;
     void showMessage(std::string_view title, std::string_view text) override;
