@@ -83,11 +83,18 @@ std::vector<Window> XDisplay::topLevelWindows() const {
 }
 
 std::string XDisplay::nameOf(Window window) const {
-    char* name = nullptr;
-    std::string result;
-    if (XFetchName(display_, window, &name) != 0 && name != nullptr) result = name;
-    if (name != nullptr) XFree(name);
-    return result;
+    // _NET_WM_NAME in UTF-8 where it is set; else WM_NAME's bytes, of any type (XFetchName returns
+    // only a STRING one, and the editor stores UTF8_STRING).
+    for (const Atom property : {XInternAtom(display_, "_NET_WM_NAME", False), XA_WM_NAME}) {
+        XTextProperty text{};
+        if (XGetTextProperty(display_, window, &text, property) == 0) continue;
+        std::string name;
+        if (text.format == 8 && text.value != nullptr)
+            name.assign(reinterpret_cast<const char*>(text.value), text.nitems);
+        if (text.value != nullptr) XFree(text.value);
+        if (!name.empty()) return name;
+    }
+    return {};
 }
 
 long XDisplay::processOf(Window window) const {
