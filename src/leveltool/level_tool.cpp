@@ -16,8 +16,7 @@
 #include "leveltool/level_findings.h"
 #include "leveltool/level_picture.h"
 #include "leveltool/level_text.h"
-#include "platform/posix/level_io.h"
-#include "platform/posix/same_file.h"
+#include "platform/system_files.h"
 
 namespace blockedit::leveltool {
 

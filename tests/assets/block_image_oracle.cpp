@@ -197,4 +197,23 @@ AllowedColours expectedColours(const ExpectedBlockImage& image, int x, int y)
     return only(expectedTransparent);
 }
 
+std::string testNameOf(const ExpectedBlockImage& image)
+{
+    std::string name = image.fileName;
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
+}
+
+void PrintTo(Rgba colour, std::ostream* out)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02X%02X%02X/%02X", colour.r, colour.g, colour.b, colour.a);
+    *out << text;
+}
+
+void PrintTo(const ExpectedBlockImage& image, std::ostream* out)
+{
+    *out << image.fileName;
+}
+
 }  // namespace blockedit::assets

@@ -4,6 +4,7 @@
 
 #include "assets/rgba_image.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,5 +45,11 @@ std::vector<ExpectedBlockImage> expectedBlockImages();
 
 // x in 0 … pixelWidth − 1, y in 0 … pixelHeight − 1.
 AllowedColours expectedColours(const ExpectedBlockImage& image, int x, int y);
+
+// For test names and failure messages: the file name with '.' made '_', and the colour as
+// RRGGBB/AA.
+std::string testNameOf(const ExpectedBlockImage& image);
+void PrintTo(Rgba colour, std::ostream* out);
+void PrintTo(const ExpectedBlockImage& image, std::ostream* out);
 
 }  // namespace blockedit::assets

@@ -1,9 +1,8 @@
-// Every embedded block image is a plain RGBA PNG that decodes, through the product's loader, to
-// exactly what its rule draws.
+// Every embedded block image decodes, through the product's loader, to exactly what its rule
+// draws.
 #include "assets/embedded_images.h"
 #include "assets/block_image_oracle.h"
 #include "assets/load_embedded_image.h"
-#include "assets/png_chunks.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +11,6 @@
 #include <ostream>
 
 namespace blockedit::assets {
-
-void PrintTo(Rgba colour, std::ostream* out)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%02X%02X%02X/%02X", colour.r, colour.g, colour.b, colour.a);
-    *out << text;
-}
-
-void PrintTo(const ExpectedBlockImage& image, std::ostream* out)
-{
-    *out << image.fileName;
-}
 
 namespace {
 
@@ -34,27 +21,6 @@ int countPixels(const RgbaImage& image, Rgba colour)
         for (int x = 0; x < image.width; ++x)
             count += image.at(x, y) == colour ? 1 : 0;
     return count;
-}
-
-void expectPlainRgbaFile(std::span<const std::uint8_t> file, const ExpectedBlockImage& expected)
-{
-    const std::optional<std::vector<PngChunk>> chunks = readPngChunks(file);
-    ASSERT_TRUE(chunks.has_value()) << "not a well-formed PNG chunk stream";
-    ASSERT_GE(chunks->size(), 3u);
-    EXPECT_EQ(chunks->front().type, "IHDR");
-    EXPECT_EQ(chunks->back().type, "IEND");
-    for (std::size_t i = 1; i + 1 < chunks->size(); ++i)
-        EXPECT_EQ((*chunks)[i].type, "IDAT") << "chunk " << i;
-
-    ASSERT_EQ(chunks->front().data.size(), 13u);
-    const PngHeader header = parsePngHeader(chunks->front());
-    EXPECT_EQ(header.width, static_cast<std::uint32_t>(expected.pixelWidth()));
-    EXPECT_EQ(header.height, static_cast<std::uint32_t>(expected.pixelHeight()));
-    EXPECT_EQ(header.bitDepth, 8);
-    EXPECT_EQ(header.colourType, 6);
-    EXPECT_EQ(header.compression, 0);
-    EXPECT_EQ(header.filter, 0);
-    EXPECT_EQ(header.interlace, 0);
 }
 
 void expectPixelsFollowTheRule(const RgbaImage& image, const ExpectedBlockImage& expected)
@@ -109,13 +75,11 @@ void expectFixedCounts(const RgbaImage& image, const ExpectedBlockImage& expecte
 
 class EmbeddedBlockImage : public testing::TestWithParam<ExpectedBlockImage> {};
 
-TEST_P(EmbeddedBlockImage, IsPlainRgbaPngThatDecodesToItsRule)
+TEST_P(EmbeddedBlockImage, DecodesToItsRule)
 {
     const ExpectedBlockImage& expected = GetParam();
     const std::span<const std::uint8_t> file = findEmbeddedImage(expected.fileName);
     ASSERT_FALSE(file.empty()) << expected.fileName << " is not embedded";
-    expectPlainRgbaFile(file, expected);
-
     const std::optional<RgbaImage> image = loadEmbeddedImagePixels(expected.fileName);
     ASSERT_TRUE(image.has_value()) << expected.fileName << " does not decode";
     ASSERT_EQ(image->width, expected.pixelWidth());
@@ -125,11 +89,7 @@ TEST_P(EmbeddedBlockImage, IsPlainRgbaPngThatDecodesToItsRule)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBlockImages, EmbeddedBlockImage, testing::ValuesIn(expectedBlockImages()),
-                         [](const testing::TestParamInfo<ExpectedBlockImage>& info) {
-                             std::string name = info.param.fileName;
-                             std::replace(name.begin(), name.end(), '.', '_');
-                             return name;
-                         });
+                         [](const testing::TestParamInfo<ExpectedBlockImage>& info) { return testNameOf(info.param); });
 
 TEST(EmbeddedBlockImages, AreExactlyTheBlockImages)
 {

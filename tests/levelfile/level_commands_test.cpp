@@ -18,6 +18,7 @@
 #include "platform/posix/level_io.h"
 #include "support/fake_platform.h"
 #include "support/scratch_files.h"
+#include "support/scratch_tmpfs.h"
 
 namespace blockedit::levelfile {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "assets/load_embedded_image.h"
 #include "canvas/global_alpha.h"
-#include "platform/posix/level_io.h"
+#include "platform/system_files.h"
 
 namespace blockedit::test_support {
 

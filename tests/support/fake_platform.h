@@ -98,8 +98,8 @@ public:
     std::deque<platform::FileChoice> dialogAnswers;
     std::vector<ShownDialog> shownDialogs;
     std::vector<ShownMessage> shownMessages;
-    // Level files are real files, reached through the POSIX access with system calls a test
-    // may make fail (see platform/posix/level_io.h).
+    // Level files are real files, reached through the system's own access with system calls a
+    // test may make fail (see platform/system_files.h).
     platform::SystemCalls& systemCalls() { return *systemCalls_; }
 
     platform::ImageRef loadEmbeddedImage(std::string_view fileName, int flags) override;

@@ -1,13 +1,9 @@
 #include "support/scratch_files.h"
 
-#include <sys/mount.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <system_error>
+#include <random>
+#include <string>
 
 namespace blockedit::test_support {
 
@@ -25,33 +21,19 @@ Bytes readWholeFile(const fs::path& path) {
 }
 
 TempFolder::TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "blockedit_test.XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::generic_category());
-    path_ = pattern;
-    fs::permissions(path_, fs::perms(0755));
+    std::random_device random;
+    constexpr int attempts = 8;  // a clash of 64 random bits means something else is wrong
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const std::uint64_t name = (std::uint64_t{random()} << 32) | random();
+        path_ = fs::temp_directory_path() / ("blockedit_test." + std::to_string(name));
+        if (fs::create_directory(path_)) {
+            fs::permissions(path_, fs::perms(0755));
+            return;
+        }
+    }
+    throw fs::filesystem_error("cannot make a fresh test folder", path_, std::make_error_code(std::errc::file_exists));
 }
 
 TempFolder::~TempFolder() { fs::remove_all(path_); }
-
-ScratchTmpfs::ScratchTmpfs(fs::path mountPoint) : mountPoint_(std::move(mountPoint)) {
-    if (::geteuid() != 0) {
-        skipReason_ = "mounting a tmpfs needs root";
-        return;
-    }
-    fs::create_directory(mountPoint_);
-    if (::mount("tmpfs", mountPoint_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") != 0) {
-        skipReason_ = "cannot mount a tmpfs: " + std::generic_category().message(errno);
-        return;
-    }
-    mounted_ = true;
-}
-
-ScratchTmpfs::~ScratchTmpfs() {
-    if (mounted_) ::umount2(mountPoint_.c_str(), MNT_DETACH);
-}
-
-bool ScratchTmpfs::remountReadOnly() const {
-    return ::mount(nullptr, mountPoint_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-}
 
 }  // namespace blockedit::test_support

@@ -1,10 +1,8 @@
-// Real files for tests: a fresh folder per test, a tiny tmpfs to fill or make read-only, and
-// whole-file reads and writes.
+// Real files for tests: a fresh folder per test, and whole-file reads and writes.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <string>
 #include <vector>
 
 namespace blockedit::test_support {
@@ -27,24 +25,6 @@ public:
 
 private:
     std::filesystem::path path_;
-};
-
-// A 64 KiB tmpfs mounted on a new folder while it lives. Mounting needs root; when it cannot be
-// had, skipReason() says why.
-class ScratchTmpfs {
-public:
-    explicit ScratchTmpfs(std::filesystem::path mountPoint);
-    ~ScratchTmpfs();
-    ScratchTmpfs(const ScratchTmpfs&) = delete;
-    ScratchTmpfs& operator=(const ScratchTmpfs&) = delete;
-
-    const std::string& skipReason() const { return skipReason_; }
-    bool remountReadOnly() const;
-
-private:
-    std::filesystem::path mountPoint_;
-    std::string skipReason_;
-    bool mounted_ = false;
 };
 
 }  // namespace blockedit::test_support

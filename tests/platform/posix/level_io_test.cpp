@@ -4,6 +4,7 @@
 #include "platform/posix/level_io.h"
 
 #include "support/scratch_files.h"
+#include "support/scratch_tmpfs.h"
 
 #include <gtest/gtest.h>
 
