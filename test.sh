@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
 #   build/           Release, the binary run.sh starts: unit, SDL drawing and window tests (Xvfb)
+#   build-windows/   the Windows programs, cross-built with mingw-w64: unit tests and a window
+#                    test under Wine, the window compared with the Linux editor's
 #   build-sanitize/  clang with ASan, UBSan and LeakSanitizer: unit and SDL drawing tests, and
 #                    the level-file fuzzer over its seeds and for a minute
 # Window tests start their own Xvfb servers; nothing depends on the caller's DISPLAY.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/packages.sh
-tools/ensure_packages.sh "${build_packages[@]}" "${test_packages[@]}"
+tools/ensure_packages.sh "${build_packages[@]}" "${test_packages[@]}" \
+    "${windows_build_packages[@]}" "${windows_test_packages[@]}"
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBLOCKEDIT_TESTS=ON >/dev/null
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j2
+
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+    -DBLOCKEDIT_HOST_BUILD="$PWD/build" -DBLOCKEDIT_TESTS=ON >/dev/null
+cmake --build build-windows -j"$(nproc)"
+tools/wine_prefix.sh build-windows/wine-prefix
+ctest --test-dir build-windows --output-on-failure -j2
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBLOCKEDIT_TESTS=ON -DBLOCKEDIT_SANITIZE=ON -DBLOCKEDIT_FUZZ=ON >/dev/null

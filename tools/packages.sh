@@ -5,4 +5,7 @@ portable_test_packages=(libgtest-dev libgmock-dev)
 build_packages=("${portable_build_packages[@]}" libsdl2-dev libgtk-3-dev libx11-dev)
 test_packages=("${portable_test_packages[@]}" xvfb xauth x11-utils xdotool openbox imagemagick libx11-dev libxtst-dev
                clang-14 libclang-rt-14-dev valgrind)
+# The Windows programs, cross-built with mingw-w64 and run under Wine.
+windows_build_packages=(g++-mingw-w64-x86-64-posix)
+windows_test_packages=(wine wine64)
 fresh_root_packages=(mmdebstrap)  # on the host that makes the fresh root

@@ -28,7 +28,12 @@ std::string sizeOf(const editor::TBlockDescriptor& kind) {
     return std::to_string(kind.width) + "x" + std::to_string(kind.height);
 }
 
-std::string cellText(int column, int row) { return "(" + std::to_string(column) + ", " + std::to_string(row) + ")"; }
+// Appended rather than "(" + …: GCC 12 warns falsely (-Wrestrict) about that form.
+std::string cellText(int column, int row) {
+    std::string text = "(";
+    text += std::to_string(column) + ", " + std::to_string(row) + ")";
+    return text;
+}
 
 const editor::TBlockDescriptor* kindOfCode(std::uint8_t code) {
     for (const auto& kind : editor::TBlockDescriptor::descriptorList) {

@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # Helpers for driving the real editor in a private Xvfb server; sourced by the window tests, the
-# screenshot tool and the fresh-root check. The caller sets EDITOR_BINARY and X_PROBE and runs with set -euo pipefail.
+# screenshot tool and the fresh-root check. The caller sets EDITOR_BINARY (a path, or an array of a
+# command and its arguments, such as wine and a program) and X_PROBE and runs with set -euo pipefail.
 #
 # Units: cells are grid columns 0-13 and rows 0-9 (48 window pixels each); "image pixels" are
 # pixels of a block's image, each shown as 2x2 window pixels from its cell's top-left corner.
@@ -13,7 +14,8 @@ readonly DIALOG_TITLE="Select level:"
 readonly TYPING_PAUSE_SECONDS=0.3  # the chooser's entries drop a key sent right after typing
 # No level ever has a block here: the preview waits on this cell while the screen is read.
 readonly PARKING_COL=13 PARKING_ROW=9
-# Not read-only, so that a session under valgrind can wait longer.
+# Not read-only, so that a session under valgrind or Wine can wait longer.
+WINDOW_TIMEOUT_MS=5000
 DIALOG_TIMEOUT_MS=5000          # the first chooser takes ~400 ms to appear, later ones ~100 ms
 FOCUS_TIMEOUT_MS=2000
 
@@ -102,11 +104,11 @@ start_window_manager() {
 start_editor() {
     mkdir -p "$SESSION_DIR/home"
     HOME="$SESSION_DIR/home" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory \
-        "$EDITOR_BINARY" >"$SESSION_DIR/editor.out" 2>"$SESSION_DIR/editor.err" &
+        "${EDITOR_BINARY[@]}" >"$SESSION_DIR/editor.out" 2>"$SESSION_DIR/editor.err" &
     EDITOR_PID=$!
     local placement width height
-    placement=$("$X_PROBE" wait-window blockedit 5000) ||
-        fail "expected a window \"blockedit\" within 5 s; editor stderr: $(cat "$SESSION_DIR/editor.err")"
+    placement=$("$X_PROBE" wait-window blockedit "$WINDOW_TIMEOUT_MS") ||
+        fail "expected a window \"blockedit\" within $WINDOW_TIMEOUT_MS ms; editor stderr: $(cat "$SESSION_DIR/editor.err")"
     read -r WINDOW_X WINDOW_Y width height <<<"$placement"
     [[ "$width x $height" == "672 x 480" ]] || fail "expected a 672x480 window, saw ${width}x${height}"
     point_at_cell 6 5

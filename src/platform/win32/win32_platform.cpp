@@ -1,0 +1,277 @@
+#include "platform/win32/win32_platform.h"
+
+#include <windows.h>
+#include <windowsx.h>
+
+#include <iostream>
+#include <optional>
+
+#include "canvas/changed_region.h"
+#include "canvas/integer_enlarge.h"
+#include "platform/input.h"
+#include "platform/message_fallback.h"
+#include "platform/system_files.h"
+#include "platform/win32/file_dialog.h"
+#include "platform/win32/key_translation.h"
+#include "platform/win32/utf16.h"
+
+namespace blockedit::platform {
+
+namespace {
+
+constexpr wchar_t windowClassName[] = L"blockedit";
+constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;  // fixed size
+constexpr int keyLeftShift = 160, keyRightShift = 161;
+
+LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+    }
+    auto* platform = reinterpret_cast<Win32Platform*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    LRESULT result = 0;
+    if (platform != nullptr && platform->handleMessage(message, wParam, lParam, result)) return result;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool registerWindowClass(HINSTANCE instance) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_OWNDC;  // one device context for the window's life
+    windowClass.lpfnWndProc = windowProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = windowClassName;
+    return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+// The outer size of a window whose client area is width × height.
+SIZE outerSize(int width, int height) {
+    RECT frame{0, 0, width, height};
+    AdjustWindowRectEx(&frame, windowStyle, FALSE, 0);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+}  // namespace
+
+Win32Platform::~Win32Platform() {
+    if (frameDc_ != nullptr) {
+        SelectObject(frameDc_, originalBitmap_);
+        DeleteDC(frameDc_);
+    }
+    if (frameBitmap_ != nullptr) DeleteObject(frameBitmap_);
+    if (window_ != nullptr) DestroyWindow(window_);
+}
+
+std::string Win32Platform::lastError() { return "Windows error " + std::to_string(GetLastError()); }
+
+bool Win32Platform::createWindow(int width, int height) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (!registerWindowClass(instance)) return false;
+    RECT workArea{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+    SIZE outer = outerSize(width, height);
+    window_ = CreateWindowExW(0, windowClassName, L"blockedit", windowStyle,
+                              workArea.left + (workArea.right - workArea.left - outer.cx) / 2,
+                              workArea.top + (workArea.bottom - workArea.top - outer.cy) / 2, outer.cx, outer.cy,
+                              nullptr, nullptr, instance, this);
+    if (window_ == nullptr) return false;
+    // The frame's metrics can differ on a monitor of another scale: mend the client size.
+    RECT client;
+    GetClientRect(window_, &client);
+    if (client.right != width || client.bottom != height) {
+        outer.cx += width - client.right;
+        outer.cy += height - client.bottom;
+        SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    windowDc_ = GetDC(window_);
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = width;
+    format.bmiHeader.biHeight = -height;  // top-down rows, as the canvas keeps them
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    frameBitmap_ = CreateDIBSection(windowDc_, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    frameDc_ = CreateCompatibleDC(windowDc_);
+    if (frameBitmap_ == nullptr || frameDc_ == nullptr) return false;
+    originalBitmap_ = static_cast<HBITMAP>(SelectObject(frameDc_, frameBitmap_));
+    framePixels_ = static_cast<std::uint32_t*>(bits);  // zeroed: black
+    windowWidth_ = width;
+    windowHeight_ = height;
+
+    ShowWindow(window_, SW_SHOW);
+    SetForegroundWindow(window_);
+    UpdateWindow(window_);
+    return true;
+}
+
+canvas::PixelRows Win32Platform::windowPixels() const {
+    return {reinterpret_cast<std::uint8_t*>(framePixels_), windowWidth_, windowHeight_,
+            windowWidth_ * static_cast<int>(sizeof(std::uint32_t))};
+}
+
+void Win32Platform::prepareFrame() {
+    canvas::PixelCanvas& canvas = pixelCanvas();
+    if (framePixels_ == nullptr || canvas.width() == 0 || canvas.height() == 0) return;
+    const canvas::PixelRect changed = canvas.takeChangedRegion();
+    if (changed.width == 0) return;
+    const int factor = windowWidth_ / canvas.width();
+    if (factor < 1 || windowWidth_ != canvas.width() * factor || windowHeight_ != canvas.height() * factor) return;
+    GdiFlush();  // GDI may still be reading the bits
+    // The DIB's DWORD 0x00RRGGBB is the canvas's pixel; GDI ignores the top byte.
+    windowOutdated_ = unite(windowOutdated_, enlargeRegion(canvas.rows(), changed, windowPixels(), factor));
+}
+
+void Win32Platform::showFrame() {
+    if (windowOutdated_.width == 0) return;
+    BitBlt(windowDc_, windowOutdated_.x, windowOutdated_.y, windowOutdated_.width, windowOutdated_.height, frameDc_,
+           windowOutdated_.x, windowOutdated_.y, SRCCOPY);
+    GdiFlush();
+    windowOutdated_ = {};
+}
+
+void Win32Platform::paint() {
+    PAINTSTRUCT painting;
+    const HDC target = BeginPaint(window_, &painting);
+    const RECT& area = painting.rcPaint;
+    // The bitmap holds the last prepared frame: whatever is uncovered shows it at once, also
+    // while a dialog keeps the frame loop waiting.
+    BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, frameDc_, area.left,
+           area.top, SRCCOPY);
+    EndPaint(window_, &painting);
+}
+
+void Win32Platform::setWindowTitle(std::string_view title) {
+    if (window_ == nullptr) return;
+    if (const std::optional<std::wstring> wide = utf16FromUtf8(title)) SetWindowTextW(window_, wide->c_str());
+}
+
+void Win32Platform::handlePendingEvents() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            input().closeRequestArrived();
+            continue;
+        }
+        // No TranslateMessage: keys are polled, never typed as characters.
+        DispatchMessageW(&message);
+    }
+    releaseShiftsThatAreUp();
+}
+
+void Win32Platform::releaseShiftsThatAreUp() {
+    for (const int shift : {keyLeftShift, keyRightShift}) {
+        if (keyDown_[shift] && (GetKeyState(shift) & 0x8000) == 0) {
+            keyDown_[shift] = false;
+            input().keyReleased(shift);
+        }
+    }
+}
+
+void Win32Platform::keyDown(std::uintptr_t wParam, std::intptr_t lParam) {
+    const int key = editorKeyCode(wParam, lParam);
+    if (key == 0) return;
+    keyDown_[key] = true;
+    input().keyPressed(key, isAutoRepeat(lParam));
+}
+
+void Win32Platform::keyUp(std::uintptr_t wParam, std::intptr_t lParam) {
+    const int key = editorKeyCode(wParam, lParam);
+    // After a modal dialog, the release of a key pressed in it still comes here.
+    if (key == 0 || !keyDown_[key]) return;
+    keyDown_[key] = false;
+    input().keyReleased(key);
+}
+
+void Win32Platform::buttonDown(int button, std::intptr_t lParam) {
+    // Captured, the pointer and the release keep coming from outside the window.
+    if (buttonsDown_ == 0) SetCapture(window_);
+    buttonsDown_ |= 1U << button;
+    input().pointerMoved(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    input().buttonPressed(button);
+}
+
+void Win32Platform::buttonUp(int button, std::intptr_t lParam) {
+    buttonsDown_ &= ~(1U << button);
+    if (buttonsDown_ == 0 && GetCapture() == window_) ReleaseCapture();
+    input().pointerMoved(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    input().buttonReleased(button);
+}
+
+bool Win32Platform::handleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
+                                  std::intptr_t& result) {
+    switch (message) {
+        case WM_KEYDOWN: keyDown(wParam, lParam); return true;
+        case WM_KEYUP: keyUp(wParam, lParam); return true;
+        // DefWindowProc still sees the system keys, so that Alt+F4 closes as in any window.
+        case WM_SYSKEYDOWN: keyDown(wParam, lParam); return false;
+        case WM_SYSKEYUP: keyUp(wParam, lParam); return false;
+        case WM_SYSCOMMAND:
+            // Alt or F10 alone would enter the menu's modal loop and stop the frames.
+            return (wParam & 0xFFF0) == SC_KEYMENU;
+        case WM_LBUTTONDOWN: buttonDown(leftButton, lParam); return true;
+        case WM_RBUTTONDOWN: buttonDown(rightButton, lParam); return true;
+        case WM_MBUTTONDOWN: buttonDown(middleButton, lParam); return true;
+        case WM_LBUTTONUP: buttonUp(leftButton, lParam); return true;
+        case WM_RBUTTONUP: buttonUp(rightButton, lParam); return true;
+        case WM_MBUTTONUP: buttonUp(middleButton, lParam); return true;
+        case WM_CAPTURECHANGED:
+            if (reinterpret_cast<HWND>(lParam) != window_) buttonsDown_ = 0;
+            return true;
+        case WM_MOUSEMOVE: input().pointerMoved(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return true;
+        case WM_MOUSEWHEEL:
+            if (const int whole = wheel_.add(GET_WHEEL_DELTA_WPARAM(wParam)); whole != 0) input().wheelTurned(whole);
+            return true;
+        case WM_CLOSE: input().closeRequestArrived(); return true;
+        case WM_ACTIVATE:
+            windowActivationChanged(LOWORD(wParam) != WA_INACTIVE, HIWORD(wParam) != 0);
+            return false;
+        case WM_ERASEBKGND: result = 1; return true;  // paint() covers every pixel
+        case WM_PAINT: paint(); return true;
+        default: return false;
+    }
+}
+
+void Win32Platform::afterOwnModalWindow() {
+    SetForegroundWindow(window_);
+    SetFocus(window_);
+    handlePendingEvents();
+    windowOutdated_ = wholeWindow();  // the modal window may have covered it
+}
+
+FileChoice Win32Platform::showFileDialog(std::string_view title, std::string_view /*extensions*/, bool save,
+                                         std::string_view /*initialPath*/) {
+    // The editor passes no filter and no starting folder: every file is listed, and the
+    // dialog starts where the system wants.
+    FileChoice choice;
+    runOwnModalWindow([&] { choice = showLevelFileDialog(window_, title, save); });
+    return choice;
+}
+
+void Win32Platform::showMessage(std::string_view title, std::string_view text) {
+    const std::string titleText(title);
+    const std::string messageText(text);
+    const MessageWay ways[] = {[&]() -> std::string {
+        const std::optional<std::wstring> wideTitle = utf16FromUtf8(titleText);
+        const std::optional<std::wstring> wideText = utf16FromUtf8(messageText);
+        if (!wideTitle || !wideText) return "the message is not valid UTF-8";
+        if (MessageBoxW(window_, wideText->c_str(), wideTitle->c_str(), MB_OK | MB_ICONERROR) == 0)
+            return "MessageBoxW: " + lastError();
+        return {};
+    }};
+    runOwnModalWindow([&] { showMessageByFirstWorkingWay(ways, titleText, messageText, std::cerr); });
+}
+
+ReadResult Win32Platform::readFileStart(const std::string& path, std::span<std::uint8_t> buffer) {
+    return platform::readFileStart(path, buffer);
+}
+
+ReplaceResult Win32Platform::replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    return platform::replaceFile(path, bytes);
+}
+
+}  // namespace blockedit::platform

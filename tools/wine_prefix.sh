@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Readies a Wine prefix for running the Windows build's programs and tests:
+#   tools/wine_prefix.sh PREFIX
+# The first use sets the prefix up (wineboot, 10-20 s, without the Mono and Gecko prompts), so
+# that later runs measure only the programs. Every use starts the prefix's server (kept for 30 s
+# after its last program) and device process with all standard streams closed: otherwise the
+# first program's pipes stay open in them, and ctest waits on each test until a timeout. Source
+# tools/wine_env.sh for the same environment in the caller.
+set -euo pipefail
+prefix=$(realpath -m "$1")
+source "$(dirname "$0")/wine_env.sh" "$prefix"
+if [[ ! -f "$prefix/system.reg" ]]; then
+    mkdir -p "$prefix"
+    wineboot -i </dev/null >/dev/null 2>&1
+    wineserver -w </dev/null >/dev/null 2>&1
+fi
+wineserver -p30 </dev/null >/dev/null 2>&1
+wine cmd /c exit </dev/null >/dev/null 2>&1
