@@ -59,13 +59,11 @@ edit_the_level() {
 
 ctrl_f4() { xdotool keydown ctrl keydown F4 sleep 0.05 keyup F4 keyup ctrl; }
 
-# KEY opens a file dialog; the file is named there and the dialog closes.
-choose_file() {
-    local key=$1 path=$2
-    open_dialog "$key"
-    type_text "$path"
+save_through_dialog() {
+    open_dialog s
+    type_text "$1"
     xdotool key Return
-    expect_dialog_closed "after $key of \"$path\""
+    expect_dialog_closed "after S of \"$1\""
 }
 
 # The file is written a moment after the dialog has closed.
@@ -85,7 +83,7 @@ session_in_the_linux_editor() {
     start_editor
     edit_the_level
     snapshot_grid "$SESSION_IMAGE"
-    choose_file s "$LINUX_LEVEL"
+    save_through_dialog "$LINUX_LEVEL"
     expect_level_saved "$LINUX_LEVEL" "S in the Linux editor"
     ctrl_f4
     expect_editor_exit 0 1000 "of the Linux editor after Ctrl+F4"
@@ -105,7 +103,7 @@ session_in_the_windows_editor() {
     expect_grid "blockedit.exe after the Linux editor's session" "$SESSION_IMAGE"
     echo "ok: the same session shows the same pixels in blockedit.exe as in the Linux editor"
 
-    choose_file s "$(windows_path "$WINDOWS_LEVEL")"
+    save_through_dialog "$(windows_path "$WINDOWS_LEVEL")"
     expect_level_saved "$WINDOWS_LEVEL" "S in blockedit.exe"
     cmp -s "$LINUX_LEVEL" "$WINDOWS_LEVEL" ||
         fail "S in blockedit.exe: expected the Linux editor's bytes; differing bytes (offset, Linux, Windows in octal): $(cmp -l "$LINUX_LEVEL" "$WINDOWS_LEVEL" | head -n 8 | paste -sd ' ')"
@@ -120,7 +118,15 @@ session_in_the_windows_editor() {
 
 loads_in_a_fresh_windows_editor() {
     start_windows_editor
-    choose_file l "$(windows_path "$WINDOWS_LEVEL")"
+    # L is let go only in the dialog, where the editor cannot see it: afterwards it must read
+    # released, or the L below does nothing.
+    xdotool keydown l
+    "$X_PROBE" wait-focus "$DIALOG_TITLE" "$DIALOG_TIMEOUT_MS" ||
+        fail "after L: expected the open dialog \"$DIALOG_TITLE\" to take the keyboard"
+    xdotool keyup l
+    type_text "$(windows_path "$WINDOWS_LEVEL")"
+    xdotool key Return
+    expect_dialog_closed "after L of the saved file"
     expect_grid "after L in a fresh blockedit.exe" "$SESSION_IMAGE"
     echo "ok: L in a fresh blockedit.exe shows the session's grid"
 

@@ -1,6 +1,8 @@
 #include "platform/win32/file_dialog.h"
 
+// windows.h first: the other system headers need its types.
 #include <windows.h>
+
 #include <commdlg.h>
 
 #include <optional>

@@ -1,6 +1,8 @@
 // The editor's entry point on Windows: builds the Win32 platform and runs frames until the user
 // ends it.
+// windows.h first: the other system headers need its types.
 #include <windows.h>
+
 #include <objbase.h>
 
 #include <cstdio>

@@ -1,6 +1,8 @@
 #include "platform/win32/win32_clock.h"
 
+// windows.h first: the other system headers need its types.
 #include <windows.h>
+
 #include <timeapi.h>
 
 namespace blockedit::platform {

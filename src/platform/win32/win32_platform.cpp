@@ -1,6 +1,8 @@
 #include "platform/win32/win32_platform.h"
 
+// windows.h first: the other system headers need its types.
 #include <windows.h>
+
 #include <windowsx.h>
 
 #include <iostream>
@@ -140,8 +142,8 @@ void Win32Platform::paint() {
     const RECT& area = painting.rcPaint;
     // The bitmap holds the last prepared frame: whatever is uncovered shows it at once, also
     // while a dialog keeps the frame loop waiting.
-    BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, frameDc_, area.left,
-           area.top, SRCCOPY);
+    BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, frameDc_, area.left, area.top,
+           SRCCOPY);
     EndPaint(window_, &painting);
 }
 
@@ -227,9 +229,7 @@ bool Win32Platform::handleMessage(unsigned message, std::uintptr_t wParam, std::
             if (const int whole = wheel_.add(GET_WHEEL_DELTA_WPARAM(wParam)); whole != 0) input().wheelTurned(whole);
             return true;
         case WM_CLOSE: input().closeRequestArrived(); return true;
-        case WM_ACTIVATE:
-            windowActivationChanged(LOWORD(wParam) != WA_INACTIVE, HIWORD(wParam) != 0);
-            return false;
+        case WM_ACTIVATE: windowActivationChanged(LOWORD(wParam) != WA_INACTIVE, HIWORD(wParam) != 0); return false;
         case WM_ERASEBKGND: result = 1; return true;  // paint() covers every pixel
         case WM_PAINT: paint(); return true;
         default: return false;

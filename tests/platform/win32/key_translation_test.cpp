@@ -35,9 +35,9 @@ TEST(KeyTranslation, ModifiersAreToldApartBySide) {
 
 TEST(KeyTranslation, OtherKeysKeepTheirVirtualKeyAndOutOfRangeCodesAreDropped) {
     EXPECT_EQ(editorKeyCode('Z', keyData(0x2C)), 'Z');
-    EXPECT_EQ(editorKeyCode(0x73, keyData(0x3E)), 0x73);         // F4
-    EXPECT_EQ(editorKeyCode(0x2D, keyData(0x52, true)), 0x2D);   // Insert, extended
-    EXPECT_EQ(editorKeyCode(0x60, keyData(0x52)), 0x60);         // keypad 0 with NumLock on
+    EXPECT_EQ(editorKeyCode(0x73, keyData(0x3E)), 0x73);        // F4
+    EXPECT_EQ(editorKeyCode(0x2D, keyData(0x52, true)), 0x2D);  // Insert, extended
+    EXPECT_EQ(editorKeyCode(0x60, keyData(0x52)), 0x60);        // keypad 0 with NumLock on
     EXPECT_EQ(editorKeyCode(0xFF, keyData(0)), 0xFF);
     EXPECT_EQ(editorKeyCode(0, keyData(0)), 0);
     EXPECT_EQ(editorKeyCode(0x100, keyData(0)), 0);
