@@ -68,6 +68,36 @@ for ((session = 0; session < sessions; session++)); do
     stop_editor
 done
 
+# The Windows build under Wine: start-up and memory of the same editor, in a prefix made ready
+# before anything is timed. Wine's own processes (its server, services) are not counted.
+echo "Measuring the Windows build under Wine ..." >&2
+source tools/packages.sh
+tools/ensure_packages.sh "${windows_build_packages[@]}" "${windows_test_packages[@]}"
+cmake -S . -B build-bench-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+    -DBLOCKEDIT_HOST_BUILD="$PWD/build-bench" -DBLOCKEDIT_TESTS=OFF >/dev/null
+cmake --build build-bench-windows --target blockedit -j"$(nproc)" >/dev/null
+wine_prefix=$PWD/build-bench-windows/wine-prefix
+tools/wine_prefix.sh "$wine_prefix"
+linux_editor=$EDITOR_BINARY
+EDITOR_BINARY=$WORK_DIR/blockedit-under-wine
+printf '#!/bin/sh\nexec "%s" "%s" wine "%s"\n' "$PWD/tools/with_wine.sh" "$wine_prefix" \
+    "$PWD/build-bench-windows/blockedit.exe" >"$EDITOR_BINARY"
+chmod +x "$EDITOR_BINARY"
+wine_runs=5
+$smoke && wine_runs=1
+wine_start_up_ms=() wine_peak_mib=()
+for ((run = 0; run < wine_runs; run++)); do
+    read -r first _ <<<"$(time_one_start_up)"
+    wine_start_up_ms+=("$first")
+done
+start_editor
+place_a_block_in_every_cell
+wine_peak_mib+=("$(kib_to_mib "$(peak_resident_kib "$EDITOR_PID")")")
+kill -KILL "$EDITOR_PID"
+wait "$EDITOR_PID" 2>/dev/null || true
+EDITOR_PID=""
+EDITOR_BINARY=$linux_editor
+
 echo "Timing blockedit-level render ..." >&2
 tool_level=$WORK_DIR/level.lvl
 { printf '\3\0\0\0'; for ((cell = 0; cell < 140; cell++)); do printf '\12\0\0\0'; done; } >"$tool_level"
@@ -128,10 +158,14 @@ echo "|---|---|---|---|---|"
 table_row "Start-up: exec to the first frame's pixels on the X screen (n = $start_up_runs)" "$start_up" 1 ms \
     "≤ 50 ms median" "$(result "$start_up" 1 "<=" 50)"
 table_row "Start-up: exec to the window mapped (for reference)" "$mapped" 1 ms "–" "–"
+table_row "Wine's figure: start-up of the Windows build, exec of wine to the first frame's pixels (n = $wine_runs)" \
+    "$(summarise "${wine_start_up_ms[@]}")" 1 ms "reported" "–"
 table_row "Peak resident set (VmHWM), 140 blocks, before any dialog (n = $sessions)" "$peak_before" 1 MiB \
     "≤ 16 MB median" "$(result "$peak_before" 1 "<=" 16)"
 table_row "Peak resident set (VmHWM) after one dialog opened and closed" "$peak_after" 1 MiB \
     "≤ 40 MB median" "$(result "$peak_after" 1 "<=" 40)"
+table_row "Wine's figure: peak resident set (VmHWM) of the Windows build's process, 140 blocks (n = 1)" \
+    "$(summarise "${wine_peak_mib[@]}")" 1 MiB "reported" "–"
 table_row "CPU of the whole process over $((frames / 60)) s at 60 fps, 140 blocks, preview pulsing (n = $sessions)" \
     "$cpu" 2 "% of a core" "≤ 4 % median" "$(result "$cpu" 1 "<=" 4)"
 table_row "One frame in-process: the frame function with 140 blocks, preview, present (SDL dummy video)" "$frame_drawing" 1 µs \

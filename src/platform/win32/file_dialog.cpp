@@ -3,6 +3,7 @@
 // windows.h first: the other system headers need its types.
 #include <windows.h>
 
+#include <cderr.h>
 #include <commdlg.h>
 
 #include <optional>

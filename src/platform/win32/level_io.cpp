@@ -204,9 +204,9 @@ std::string moveFailureReason(DWORD error, const std::wstring& target, bool targ
 // fails when the target does not exist yet, and it is not one atomic step (it moves the target
 // aside and then the new file in; ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 leaves no file under the
 // name at all), while MoveFileExW with MOVEFILE_REPLACE_EXISTING is one rename on one volume.
-// What ReplaceFileW would add, the old file's security descriptor and streams, is not worth that;
-// WINDOWS.md's table sets the ways to replace a file side by side. MOVEFILE_WRITE_THROUGH: the
-// call returns only once the move is on the disk, as syncing the folder does on POSIX.
+// What ReplaceFileW would add, the old file's security descriptor and streams, is not worth that.
+// MOVEFILE_WRITE_THROUGH asks for the move to reach the disk before the call returns; Windows
+// promises that only for a move that copies, which never happens here (no COPY_ALLOWED).
 std::string moveIntoPlace(const std::wstring& temp, const std::wstring& target, bool targetExists,
                           const SystemCalls& calls) {
     const DWORD error = withRetries(

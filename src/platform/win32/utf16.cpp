@@ -2,12 +2,6 @@
 // are passed explicitly, so NUL characters are converted like any other and nothing is appended.
 #include "platform/win32/utf16.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <limits>

@@ -22,21 +22,18 @@
 #include <vector>
 
 #include "platform/win32/utf16.h"
+#include "platform/win32/windows_test_files.h"
 
 namespace blockedit::platform {
 namespace {
+
+using namespace test_support;
 
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t levelSize = 564;
 
 // --- Helpers: files through the W functions with `\\?\` paths, so long paths work everywhere
-
-std::wstring wide(const std::string& utf8) { return utf16FromUtf8(utf8).value_or(L"?invalid?"); }
-std::string narrow(const std::wstring& utf16) { return utf8FromUtf16(utf16).value_or("?invalid?"); }
-
-// The `\\?\` form of an absolute drive path written with `\`, for the tests' own calls.
-std::wstring longForm(const std::string& absolutePath) { return L"\\\\?\\" + wide(absolutePath); }
 
 // `count` bytes that differ from their neighbours, so a misplaced or missing byte shows.
 Bytes patternBytes(std::size_t count, std::uint8_t seed = 1) {
@@ -47,37 +44,6 @@ Bytes patternBytes(std::size_t count, std::uint8_t seed = 1) {
 
 const Bytes oldContents = patternBytes(1000, 1);  // longer than a level, so truncation shows
 const Bytes newContents = patternBytes(levelSize, 2);
-
-void writeFile(const std::string& path, const Bytes& bytes) {
-    const HANDLE file = ::CreateFileW(longForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << "cannot create " << path << ": " << ::GetLastError();
-    DWORD written = 0;
-    const BOOL ok =
-        bytes.empty() || ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    ::CloseHandle(file);
-    ASSERT_TRUE(ok && written == bytes.size()) << "cannot write " << path;
-}
-
-Bytes readWholeFile(const std::string& path) {
-    const HANDLE file = ::CreateFileW(longForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        ADD_FAILURE() << "cannot open " << path << ": " << ::GetLastError();
-        return {};
-    }
-    Bytes bytes;
-    std::array<std::uint8_t, 4096> chunk{};
-    DWORD count = 0;
-    while (::ReadFile(file, chunk.data(), chunk.size(), &count, nullptr) && count > 0) {
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + count);
-    }
-    ::CloseHandle(file);
-    return bytes;
-}
-
-void makeFolder(const std::string& path) {
-    ASSERT_TRUE(::CreateDirectoryW(longForm(path).c_str(), nullptr)) << "cannot create " << path;
-}
 
 DWORD attributesOf(const std::string& path) { return ::GetFileAttributesW(longForm(path).c_str()); }
 
@@ -94,67 +60,6 @@ std::vector<std::string> namesIn(const std::string& folder) {
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// Removes a folder with everything in it, read-only files too.
-void removeTree(const std::wstring& longPath) {
-    WIN32_FIND_DATAW found{};
-    const HANDLE search = ::FindFirstFileW((longPath + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..") continue;
-            const std::wstring child = longPath + L"\\" + name;
-            ::SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-                removeTree(child);
-            } else {
-                ::DeleteFileW(child.c_str());
-            }
-        } while (::FindNextFileW(search, &found));
-        ::FindClose(search);
-    }
-    ::RemoveDirectoryW(longPath.c_str());
-}
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::random_device random;
-        char name[32];
-        std::snprintf(name, sizeof name, "blockedit-test-%08x%08x", random(), random());
-        std::string base = narrow(std::filesystem::temp_directory_path().wstring());
-        while (!base.empty() && (base.back() == '\\' || base.back() == '/')) base.pop_back();
-        std::replace(base.begin(), base.end(), '/', '\\');
-        path_ = base + "\\" + name;
-        makeFolder(path_);
-    }
-    ~TempFolder() { removeTree(longForm(path_)); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& path() const { return path_; }  // UTF-8, `\` separators, no trailing one
-
-private:
-    std::string path_;
-};
-
-// Makes `folder` the current folder while it lives.
-class CurrentFolder {
-public:
-    explicit CurrentFolder(const std::string& folder) {
-        const DWORD length = ::GetCurrentDirectoryW(0, nullptr);
-        previous_.resize(length);
-        previous_.resize(::GetCurrentDirectoryW(length, previous_.data()));
-        EXPECT_TRUE(::SetCurrentDirectoryW(wide(folder).c_str()));
-    }
-    ~CurrentFolder() { ::SetCurrentDirectoryW(previous_.c_str()); }
-    CurrentFolder(const CurrentFolder&) = delete;
-    CurrentFolder& operator=(const CurrentFolder&) = delete;
-
-private:
-    std::wstring previous_;
-};
 
 // Ends the test process, and so fails the test, if a call that must not wait hangs.
 class HangGuard {

@@ -6,77 +6,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <random>
 #include <string>
 
-#include "platform/win32/utf16.h"
+#include "platform/win32/windows_test_files.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 namespace blockedit::platform {
 namespace {
 
-std::wstring wide(const std::string& utf8) { return utf16FromUtf8(utf8).value_or(L"?invalid?"); }
-std::string narrow(const std::wstring& utf16) { return utf8FromUtf16(utf16).value_or("?invalid?"); }
-std::wstring longForm(const std::string& absolutePath) { return L"\\\\?\\" + wide(absolutePath); }
+using namespace test_support;
 
-void makeFile(const std::string& path) {
-    const HANDLE file = ::CreateFileW(longForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << "cannot create " << path;
-    DWORD written = 0;
-    ::WriteFile(file, "level", 5, &written, nullptr);
-    ::CloseHandle(file);
-}
-
-void makeFolder(const std::string& path) {
-    ASSERT_TRUE(::CreateDirectoryW(longForm(path).c_str(), nullptr)) << "cannot create " << path;
-}
-
-void removeTree(const std::wstring& longPath) {
-    WIN32_FIND_DATAW found{};
-    const HANDLE search = ::FindFirstFileW((longPath + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..") continue;
-            const std::wstring child = longPath + L"\\" + name;
-            ::SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-                removeTree(child);
-            } else {
-                ::DeleteFileW(child.c_str());
-            }
-        } while (::FindNextFileW(search, &found));
-        ::FindClose(search);
-    }
-    ::RemoveDirectoryW(longPath.c_str());
-}
+void makeFile(const std::string& path) { writeFile(path, {'l', 'e', 'v', 'e', 'l'}); }
 
 class SameFileTest : public ::testing::Test {
 protected:
     SameFileTest() {
-        std::random_device random;
-        char name[32];
-        std::snprintf(name, sizeof name, "blockedit-test-%08x%08x", random(), random());
-        std::string base = narrow(std::filesystem::temp_directory_path().wstring());
-        while (!base.empty() && (base.back() == '\\' || base.back() == '/')) base.pop_back();
-        std::replace(base.begin(), base.end(), '/', '\\');
-        folder = base + "\\" + name;
-        makeFolder(folder);
         makeFile(folder + "\\Level.lvl");
         makeFile(folder + "\\other.lvl");
     }
-    ~SameFileTest() override { removeTree(longForm(folder)); }
 
-    std::string folder;  // UTF-8, `\` separators
+    TempFolder temp;
+    const std::string& folder = temp.path();
 };
 
 TEST_F(SameFileTest, OneFileIsTheSameHoweverItIsWritten) {
@@ -92,12 +43,9 @@ TEST_F(SameFileTest, OneFileIsTheSameHoweverItIsWritten) {
 }
 
 TEST_F(SameFileTest, ARelativePathNamesTheSameFileAsTheAbsoluteOne) {
-    std::wstring previous(::GetCurrentDirectoryW(0, nullptr), L'\0');
-    previous.resize(::GetCurrentDirectoryW(static_cast<DWORD>(previous.size()), previous.data()));
-    ASSERT_TRUE(::SetCurrentDirectoryW(wide(folder).c_str()));
+    const CurrentFolder inFolder(folder);
     const bool same = namesSameFile("Level.lvl", folder + "\\Level.lvl");
     const bool different = namesSameFile("other.lvl", folder + "\\Level.lvl");
-    ::SetCurrentDirectoryW(previous.c_str());
     EXPECT_TRUE(same);
     EXPECT_FALSE(different);
 }
