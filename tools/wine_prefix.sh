@@ -14,5 +14,5 @@ if [[ ! -f "$prefix/system.reg" ]]; then
     wineboot -i </dev/null >/dev/null 2>&1
     wineserver -w </dev/null >/dev/null 2>&1
 fi
-wineserver -p30 </dev/null >/dev/null 2>&1
+wineserver -p30 </dev/null >/dev/null 2>&1 || true  # fails when the server runs already: it is ready
 wine cmd /c exit </dev/null >/dev/null 2>&1

@@ -3,8 +3,7 @@
 # shows the same pixels in both and saves the same bytes through each one's save dialog; a fresh
 # blockedit.exe loads that file back, refuses a file one byte short with a message, and ends with
 # status 0 on Ctrl+F4 and on the close box. A window manager runs, as on any Windows desktop: Wine
-# leaves the focus and stacking of its windows to one, and without one waits 2 s for each closing
-# dialog.
+# leaves the keyboard focus of its windows to one, and without one waits 2 s for each closing dialog.
 #
 # Usage: run_wine_session.sh WINDOWS_EDITOR LINUX_EDITOR X_PROBE
 # Run with the environment of tools/wine_env.sh, in a prefix that tools/wine_prefix.sh readied.
@@ -28,6 +27,7 @@ readonly LOAD_FAILED_TITLE="Level not loaded"
 readonly LINUX_LEVEL="$SESSION_DIR/linux/level.lvl"
 readonly WINDOWS_LEVEL="$SESSION_DIR/windows/level.lvl"
 readonly SHORT_LEVEL="$SESSION_DIR/windows/short.lvl"
+readonly SAVED_TITLE="${WINDOWS_LEVEL##*/} — blockedit"  # the name alone, not the Windows path
 readonly SESSION_IMAGE="$SESSION_DIR/the Linux editor's session.ppm"
 mkdir -p "$(dirname "$LINUX_LEVEL")" "$(dirname "$WINDOWS_LEVEL")"
 
@@ -59,11 +59,13 @@ edit_the_level() {
 
 ctrl_f4() { xdotool keydown ctrl keydown F4 sleep 0.05 keyup F4 keyup ctrl; }
 
-save_through_dialog() {
-    open_dialog s
-    type_text "$1"
+# KEY opens a file dialog, where PATH is typed; waits until the dialog has closed.
+choose_file() {
+    local key=$1 path=$2
+    open_dialog "$key"
+    type_text "$path"
     xdotool key Return
-    expect_dialog_closed "after S of \"$1\""
+    expect_dialog_closed "after $key of \"$path\""
 }
 
 # The file is written a moment after the dialog has closed.
@@ -83,7 +85,7 @@ session_in_the_linux_editor() {
     start_editor
     edit_the_level
     snapshot_grid "$SESSION_IMAGE"
-    save_through_dialog "$LINUX_LEVEL"
+    choose_file s "$LINUX_LEVEL"
     expect_level_saved "$LINUX_LEVEL" "S in the Linux editor"
     ctrl_f4
     expect_editor_exit 0 1000 "of the Linux editor after Ctrl+F4"
@@ -103,13 +105,13 @@ session_in_the_windows_editor() {
     expect_grid "blockedit.exe after the Linux editor's session" "$SESSION_IMAGE"
     echo "ok: the same session shows the same pixels in blockedit.exe as in the Linux editor"
 
-    save_through_dialog "$(windows_path "$WINDOWS_LEVEL")"
+    choose_file s "$(windows_path "$WINDOWS_LEVEL")"
     expect_level_saved "$WINDOWS_LEVEL" "S in blockedit.exe"
     cmp -s "$LINUX_LEVEL" "$WINDOWS_LEVEL" ||
-        fail "S in blockedit.exe: expected the Linux editor's bytes; differing bytes (offset, Linux, Windows in octal): $(cmp -l "$LINUX_LEVEL" "$WINDOWS_LEVEL" | head -n 8 | paste -sd ' ')"
-    "$X_PROBE" wait-window "level.lvl — blockedit" "$FOCUS_TIMEOUT_MS" >/dev/null 2>&1 ||
-        fail "after S in blockedit.exe: expected the title \"level.lvl — blockedit\", saw \"$(editor_title)\""
-    echo "ok: S through the Windows save dialog wrote the Linux editor's $LEVEL_FILE_SIZE bytes"
+        fail "S in blockedit.exe: expected the Linux editor's bytes; cmp -l (offset from 1, Linux, Windows in octal): $(cmp -l "$LINUX_LEVEL" "$WINDOWS_LEVEL" | head -n 8 | paste -sd ',')"
+    "$X_PROBE" wait-window "$SAVED_TITLE" "$FOCUS_TIMEOUT_MS" >/dev/null 2>&1 ||
+        fail "after S in blockedit.exe: expected the title \"$SAVED_TITLE\", saw \"$(editor_title)\""
+    echo "ok: S through the Windows save dialog wrote the Linux editor's $LEVEL_FILE_SIZE bytes, titled \"$SAVED_TITLE\""
 
     ctrl_f4
     expect_editor_exit 0 "$EXIT_TIMEOUT_MS" "of blockedit.exe after Ctrl+F4"
@@ -118,15 +120,16 @@ session_in_the_windows_editor() {
 
 loads_in_a_fresh_windows_editor() {
     start_windows_editor
-    # L is let go only in the dialog, where the editor cannot see it: afterwards it must read
-    # released, or the L below does nothing.
+    # An L let go only in the dialog, where the editor cannot see it, must read released once the
+    # dialog is cancelled: else the next L does nothing.
     xdotool keydown l
     "$X_PROBE" wait-focus "$DIALOG_TITLE" "$DIALOG_TIMEOUT_MS" ||
         fail "after L: expected the open dialog \"$DIALOG_TITLE\" to take the keyboard"
     xdotool keyup l
-    type_text "$(windows_path "$WINDOWS_LEVEL")"
-    xdotool key Return
-    expect_dialog_closed "after L of the saved file"
+    xdotool key Escape
+    expect_dialog_closed "after Escape in the open dialog, L let go there"
+    echo "ok: Escape closed the open dialog, with the L that opened it let go there"
+    choose_file l "$(windows_path "$WINDOWS_LEVEL")"
     expect_grid "after L in a fresh blockedit.exe" "$SESSION_IMAGE"
     echo "ok: L in a fresh blockedit.exe shows the session's grid"
 

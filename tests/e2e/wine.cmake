@@ -4,4 +4,4 @@ add_test(NAME windows_editor_session_under_wine
   COMMAND ${PROJECT_SOURCE_DIR}/tools/with_wine.sh ${BLOCKEDIT_WINE_PREFIX}
           bash ${CMAKE_CURRENT_LIST_DIR}/run_wine_session.sh $<TARGET_FILE:blockedit>
           ${BLOCKEDIT_HOST_BUILD}/blockedit ${BLOCKEDIT_HOST_BUILD}/tests/e2e/x_probe)
-set_tests_properties(windows_editor_session_under_wine PROPERTIES LABELS display TIMEOUT 180)
+set_tests_properties(windows_editor_session_under_wine PROPERTIES LABELS display TIMEOUT 120)

@@ -162,15 +162,15 @@ void Win32Platform::handlePendingEvents() {
         // No TranslateMessage: keys are polled, never typed as characters.
         DispatchMessageW(&message);
     }
-    releaseShiftsThatAreUp();
+    releaseIfUp(keyLeftShift);
+    releaseIfUp(keyRightShift);
 }
 
-void Win32Platform::releaseShiftsThatAreUp() {
-    for (const int shift : {keyLeftShift, keyRightShift}) {
-        if (keyDown_[shift] && (GetKeyState(shift) & 0x8000) == 0) {
-            keyDown_[shift] = false;
-            input().keyReleased(shift);
-        }
+void Win32Platform::releaseIfUp(int key) {
+    // The thread's key state follows the messages it has taken, a modal window's included.
+    if (keyDown_[key] && (GetKeyState(key) & 0x8000) == 0) {
+        keyDown_[key] = false;
+        input().keyReleased(key);
     }
 }
 
@@ -240,6 +240,8 @@ void Win32Platform::afterOwnModalWindow() {
     SetForegroundWindow(window_);
     SetFocus(window_);
     handlePendingEvents();
+    // A key let go while the modal window had the keyboard sent its release there.
+    for (int key = 1; key < static_cast<int>(keyDown_.size()); ++key) releaseIfUp(key);
     windowOutdated_ = wholeWindow();  // the modal window may have covered it
 }
 

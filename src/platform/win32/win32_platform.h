@@ -47,8 +47,9 @@ private:
     void keyUp(std::uintptr_t wParam, std::intptr_t lParam);
     void buttonDown(int button, std::intptr_t lParam);
     void buttonUp(int button, std::intptr_t lParam);
-    // Windows may drop a Shift key-up while both are held: ask the keyboard state itself.
-    void releaseShiftsThatAreUp();
+    // Releases `key` if the keyboard state has it up though no key-up came here: Windows drops
+    // one Shift key-up while both are held, and a modal window takes the releases it sees.
+    void releaseIfUp(int key);
     void paint();
     canvas::PixelRows windowPixels() const;
     canvas::PixelRect wholeWindow() const { return {0, 0, windowWidth_, windowHeight_}; }
