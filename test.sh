@@ -19,7 +19,8 @@ ctest --test-dir build --output-on-failure -j2
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
     -DBLOCKEDIT_HOST_BUILD="$PWD/build" -DBLOCKEDIT_TESTS=ON >/dev/null
 cmake --build build-windows -j"$(nproc)"
-tools/wine_prefix.sh build-windows/wine-prefix
+tools/wine_prefix.sh build-windows/wine-prefix          # for the unit tests
+tools/wine_prefix.sh build-windows/wine-prefix-display  # for the window test (it needs a display)
 ctest --test-dir build-windows --output-on-failure -j2
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
