@@ -6,3 +6,6 @@ export WINEPREFIX=$1
 export WINEDEBUG=-all                      # Wine's own diagnostics are not the programs' output
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko: nothing here needs them
 export WINEARCH=win64
+# Wine stores file names in the locale's encoding: in the C locale a name beyond ASCII cannot be
+# created at all.
+export LC_ALL=C.UTF-8
