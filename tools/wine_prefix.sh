@@ -8,6 +8,7 @@
 # tools/wine_env.sh for the same environment in the caller.
 set -euo pipefail
 prefix=$(realpath -m "$1")
+# shellcheck source=tools/wine_env.sh
 source "$(dirname "$0")/wine_env.sh" "$prefix"
 if [[ ! -f "$prefix/system.reg" ]]; then
     mkdir -p "$prefix"

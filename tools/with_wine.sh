@@ -3,6 +3,7 @@
 # run their programs this way (`wine PROGRAM.exe …`), and so does its window test.
 #   tools/with_wine.sh PREFIX COMMAND [ARGUMENT...]
 set -euo pipefail
+# shellcheck source=tools/wine_env.sh
 source "$(dirname "$0")/wine_env.sh" "$1"
 shift
 exec "$@"
