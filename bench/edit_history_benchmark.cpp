@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The edit history full: 1000 steps, each a load of a grid with a block starting in every cell.
 // Its memory is the heap the steps take (mallinfo2), reported as the counter "history_bytes".
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One frame of the editor on its SDL platform, with every cell of the grid holding a 1x1 block:
 // the frame function's polling, the blocks, the pulsing wall block preview over one of them, the
 // present (enlarging the changed part into the window surface) and the clear. SDL's dummy video

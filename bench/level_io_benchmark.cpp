@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Level files without the dialog: the 564-byte format encoded and decoded for a full grid, and a
 // level file read and replaced in a fresh folder under $TMPDIR (/tmp when unset). The replace
 // syncs the new file and its folder, so its figure is the disk's as much as ours.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // blockedit-level's render in-process: the catalogue's images loaded, as the tool does at its start,
 // and a level with a block starting in every cell drawn at the window's scale and encoded as PNG.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X server as a benchmark sees it from outside the editor: events waited for with a deadline,
 // top-level windows by name, drawing reported through the DAMAGE extension, pixels read off the
 // screen and keys sent through XTEST. Times are CLOCK_MONOTONIC milliseconds.

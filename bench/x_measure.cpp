@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // x_measure: times the real editor from outside, on the X server it draws to.
 //
 //   x_measure start-up EDITOR LOG     runs EDITOR (its output to LOG) and prints "FIRST_FRAME MAPPED":

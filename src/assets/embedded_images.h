@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The block images compiled into the program as PNG files, looked up by file name. The table
 // behind these functions is generated at build time by make_images.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each rule paints its image in steps from the outside in; where two steps name the same pixel,
 // the later one wins.
 #include "assets/image_rules.h"

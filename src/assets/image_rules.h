@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 37 block images and the rules that draw their pixels.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "assets/load_embedded_image.h"
 
 #include "assets/embedded_images.h"

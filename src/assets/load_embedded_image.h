@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading an embedded block image into pixels: what the platform calls for each block kind.
 #pragma once
 

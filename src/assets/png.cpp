@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libpng reports errors by jumping back to a setjmp. Each setjmp sits in one small C-style function
 // (writeRgbaPng, readRgbaPng) in which no object with a destructor lives, so a jump skips none; the
 // C++ objects it fills belong to the caller.

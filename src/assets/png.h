@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG encoding and decoding on memory, for the block images.
 #pragma once
 

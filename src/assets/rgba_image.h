@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An 8-bit RGBA image in memory: the form in which block images are drawn, encoded and decoded.
 #pragma once
 

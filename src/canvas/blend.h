@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one blend every canvas uses, exact in integers so that every backend shows the same pixels.
 //
 // Pixels are 32-bit 0xAARRGGBB values. Drawing a source pixel S over a target pixel T at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "canvas/canvas_image.h"
 
 namespace blockedit::canvas {

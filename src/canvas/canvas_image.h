@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A block image in the canvas's pixel format, decoded once and drawn many times.
 #pragma once
 

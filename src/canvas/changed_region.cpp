@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "canvas/changed_region.h"
 
 #include <algorithm>

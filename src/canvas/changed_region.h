@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finds what changed between two frames, so that only that part is enlarged and sent to the
 // display: with the preview pulsing over a still level, that is one cell of the canvas.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "canvas/global_alpha.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing state's global alpha: a float from the editor stored as a byte.
 #pragma once
 

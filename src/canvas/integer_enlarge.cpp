@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "canvas/integer_enlarge.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Nearest-neighbour enlargement of 32-bit pixels by a whole factor: each source pixel becomes an
 // exact factor x factor block. Cheaper than a general stretch, which steps through fractions.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "canvas/pixel_canvas.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The portable canvas: 32-bit 0xAARRGGBB pixels in memory, drawn with the exact blend of
 // canvas/blend.h and clipped to the canvas. A backend only has to show its pixels.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rows of 32-bit pixels in memory, and rectangles of pixels within them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TBlock: a block placed on the 14 x 10 grid, and blockList, the placed blocks.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/block_descriptor.h"
 
 #include <algorithm>

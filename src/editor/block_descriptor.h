@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TBlockDescriptor: a kind of block in the catalogue, and descriptorList, the catalogue.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 37 block kinds in catalogue order: the values start-up passes to TBlockDescriptor::add.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The edit history: the grid after each edit, as cell codes, with a position to undo and redo from.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up and the frame function: everything the editor does between the platform's calls.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level grid's fixed geometry.
 #pragma once
 

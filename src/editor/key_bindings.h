@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's keys, as Windows virtual-key codes.
 #pragma once
 

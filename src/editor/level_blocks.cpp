@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/level_blocks.h"
 
 #include <cstdint>

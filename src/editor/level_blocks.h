@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The placed blocks as a level's cell codes, and back.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/load_catalogue.h"
 
 #include "editor/block_descriptor.h"

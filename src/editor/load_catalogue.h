@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The block kinds of the catalogue, made ready for use.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/window_title.h"
 
 #include "levelfile/display_path.h"

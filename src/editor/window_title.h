@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's title: the level's file name and whether the grid has unsaved changes.
 #pragma once
 

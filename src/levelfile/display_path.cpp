@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "levelfile/display_path.h"
 
 #include <cstdint>

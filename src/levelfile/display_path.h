@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A path as a message can show it: file names are bytes, messages are UTF-8 text.
 #pragma once
 

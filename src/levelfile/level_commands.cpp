@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "levelfile/level_commands.h"
 
 #include "levelfile/display_path.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The L and S commands: a level's cell codes between the caller and a file the user picks in the
 // file dialog.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Encoding and decoding of the 564-byte level file.
 #include "levelfile/level_format.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level file on bytes: a 4-byte header, then one 4-byte record per grid cell, 564 bytes in all.
 #pragma once
 

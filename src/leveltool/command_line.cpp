@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "leveltool/command_line.h"
 
 #include "levelfile/display_path.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's command line: what it asks for, or why it is wrong.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a load would change in a level file, and what the format does not expect there.
 #pragma once
 

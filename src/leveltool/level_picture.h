@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A level drawn as the editor shows it, without the preview.
 #pragma once
 

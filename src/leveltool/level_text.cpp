@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "leveltool/level_text.h"
 
 namespace blockedit::leveltool {

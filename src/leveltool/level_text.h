@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A level as text, for reading and for diffs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // blockedit-level: renders, checks and prints level files, with the editor's catalogue, images,
 // level format and loading rules.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // blockedit-level's entry point: the command line in, the exit status out.
 #include <iostream>
 #include <string>

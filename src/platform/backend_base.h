@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every backend shares. A backend feeds its window events into the input state and shows
 // the canvas's pixels; this base answers the input queries, keeps the rules for the program's own
 // modal windows, paces presentation and draws on the portable canvas.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What drawing needs: decoded images, a drawing state and a canvas to draw them on.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A millisecond clock and sleep, injected so that frame pacing can be tested without waiting.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the file dialog and the level-file access report back.
 #pragma once
 

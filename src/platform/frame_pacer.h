@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paces presented frames to a rate on a millisecond clock: at 60 Hz the targets advance by
 // 16, 17, 17 ms in turn (1000 ms per 60 frames), and a late frame restarts the schedule
 // instead of catching up.

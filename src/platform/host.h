@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the program needs of the system around its canvas: the window that shows it, paced
 // presentation, the file dialog, messages and level files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the frame loop asks of the keyboard, the mouse and the window's close box, by polling.
 #pragma once
 

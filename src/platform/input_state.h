@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyboard and mouse state built from window events and read by polling.
 #pragma once
 

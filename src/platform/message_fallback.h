@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Showing an error message by the first way that works, and on standard error when none does.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level-file access of the system being built for: bounded reads, atomic replaces and the
 // same-file test, each behind the same names on every system.
 #pragma once

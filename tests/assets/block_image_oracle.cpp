@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "assets/block_image_oracle.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every pixel of every block image must be, classified directly from the pixel's coordinates.
 // Written apart from the painter in src/assets so that the two check each other.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every embedded block image decodes, through the product's loader, to exactly what its rule
 // draws.
 #include "assets/embedded_images.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every embedded block image is stored as a plain RGBA PNG: IHDR, IDAT and IEND only, 8-bit
 // colour type 6, not interlaced.
 #include "assets/block_image_oracle.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "assets/png_chunks.h"
 
 #include <zlib.h>

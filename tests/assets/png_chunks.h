@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Raw PNG files for tests: split into chunks to check what an encoder wrote, and built from chunks
 // to feed a decoder exactly the colour types, depths and damage a test needs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PNG codec on files built byte by byte: every colour type and depth comes out as the stored
 // 8-bit RGBA, and damaged or oversized input is refused without reading past its end.
 #include "assets/png.h"

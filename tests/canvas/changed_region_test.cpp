@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding the part of a frame that changed, and enlarging pixels by a whole factor.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The global alpha byte: clamping, NaN and truncation.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The portable canvas: the blend against its written formula, clipping, copying, the drawing
 // state and the changed region.
 #include <gtest/gtest.h>

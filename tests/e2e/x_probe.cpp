@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // x_probe: what the window tests need from the X server that xdotool does not give reliably.
 //
 //   x_probe wait-window NAME TIMEOUT_MS   waits until a top-level window named NAME is viewable

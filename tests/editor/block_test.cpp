@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Block kinds and placed blocks: eviction, anchors, catalogue stepping, fitting and level codes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The edit history and the window title through whole frames on the fake platform: scripted
 // strokes, loads, saves, undo and redo, checked against the grid and the title they leave.
 #include <gtest/gtest.h>

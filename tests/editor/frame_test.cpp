@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame loop on a fake platform: polling order and what each combination of inputs does.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Placed blocks as a level's cell codes and back, and the L and S keys in a frame: a load places
 // the file's codes with the grid's rules, and only a completed load changes the grid.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Seeded random editing sessions through the real frame function on the fake platform. Whatever
 // the user does with the mouse, the keys, the window's activation and the level files, every
 // frame must keep the grid's rules, draw in the frame loop's order and show one preview.

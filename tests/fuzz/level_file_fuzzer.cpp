@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: each input is written to a file and loaded the way L loads one (the load
 // command, then its codes placed), over a grid
 // that starts empty or filled. Afterwards the grid must hold the rules of placed blocks, match

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host tool: writes the level-file fuzzer's seed corpus into the folder given as its argument.
 // Each seed starts the fuzzer near one rule of the format: aliases, overlaps, codes past the
 // edges, ignored header and padding bytes, and files one byte short of and past 564 bytes.

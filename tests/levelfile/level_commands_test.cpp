@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The L and S commands on a fake platform over real files: the codes they hand back or write,
 // with the dialog answered, cancelled or failing, and with files that cannot be used.
 #include <gtest/gtest.h>

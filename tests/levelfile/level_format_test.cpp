@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 564-byte level layout: where each code lies, what surrounds it, what a read ignores.
 #include "levelfile/level_format.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // blockedit-level in-process over real files: the command line, every finding of check, the exit
 // statuses, and render and print on normal, odd and unreadable files.
 #include <gtest/gtest.h>

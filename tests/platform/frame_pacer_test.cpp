@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame pacing on a fake millisecond clock.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input bookkeeping from event sequences: presses, repeats, the wheel, resets and activation.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chain of ways to show an error message: the first that works shows it, and standard error
 // gets it when none does.
 #include <gtest/gtest.h>

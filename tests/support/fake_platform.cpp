@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/fake_platform.h"
 
 #include "assets/load_embedded_image.h"

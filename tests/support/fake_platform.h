@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A platform without a window: scripted input, recorded drawing, every call logged in order.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grid as tests compare it: each placed block as (kind code, anchor column, anchor row), in
 // the order of blockList; and a way to put such blocks down as a level file would.
 #pragma once

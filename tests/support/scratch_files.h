@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real files for tests: a fresh folder per test, and whole-file reads and writes.
 #pragma once
 

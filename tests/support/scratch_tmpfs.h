@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A tiny tmpfs for tests to fill or make read-only: Linux only, and only as root.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GTK 3 file chooser.
 #include "platform/gtk/file_dialog.h"
 

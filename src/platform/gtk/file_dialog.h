@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system's modal file chooser (GTK 3 on X11), shown inside this process.
 #pragma once
 

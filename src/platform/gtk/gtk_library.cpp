@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/gtk/gtk_library.h"
 
 #include <dlfcn.h>

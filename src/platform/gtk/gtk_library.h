@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GTK 3, loaded with dlopen at the first dialog: the program does not link GTK, so start-up time
 // and memory stay free of it until a dialog or message is needed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/gtk/gtk_modal.h"
 
 namespace blockedit::platform {

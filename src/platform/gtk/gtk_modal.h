@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A GTK dialog run modally over the editor's window, which keeps answering meanwhile.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/gtk/message_dialog.h"
 
 namespace blockedit::platform {

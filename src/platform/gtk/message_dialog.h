@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A modal error message in a GTK 3 message dialog, shown inside this process.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bounded reads and atomic replaces of files, through a table of system calls that tests replace.
 #include "platform/posix/level_io.h"
 

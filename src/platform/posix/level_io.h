@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // POSIX file access for level files: a bounded read of a file's start, and an atomic replace.
 // Failures come back as short reasons fit to end a sentence such as
 // `Could not save "<path>": <reason>.`

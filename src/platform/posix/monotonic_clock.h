@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process's monotonic clock, sleeping with 1 ms resolution.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Translates SDL key events into Windows virtual-key codes, the numbers the editor polls.
 #pragma once
 

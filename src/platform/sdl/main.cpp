@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's entry point: builds the SDL platform and runs frames until the user ends it.
 #include <cstdio>
 

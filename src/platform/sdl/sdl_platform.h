@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL2 backend: the canvas shown through a window surface, input polled from SDL's events,
 // dialogs and messages from GTK.
 #pragma once

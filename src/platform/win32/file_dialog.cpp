@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win32/file_dialog.h"
 
 // windows.h first: the other system headers need its types.

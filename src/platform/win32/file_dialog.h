@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The common open and save dialogs for level files.
 #pragma once
 

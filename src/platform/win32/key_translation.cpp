@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win32/key_translation.h"
 
 namespace blockedit::platform {

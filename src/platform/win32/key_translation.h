@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window key messages as the editor's key codes: Windows virtual-key codes, with Shift, Ctrl
 // and Alt told apart by side as the editor expects.
 #pragma once

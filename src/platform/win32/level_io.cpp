@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bounded reads and atomic replaces of files, through a table of Win32 calls that tests replace.
 #include "platform/win32/level_io.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Win32 file access for level files: a bounded read of a file's start, and an atomic replace.
 // Paths come in as UTF-8, with `\` or `/` separators. Failures come back as short reasons fit to
 // end a sentence such as `Could not save "<path>": <reason>.`

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's entry point on Windows: builds the Win32 platform and runs frames until the user
 // ends it.
 // windows.h first: the other system headers need its types.

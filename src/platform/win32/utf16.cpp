@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both directions through the system's converters, asked to fail on malformed input. The lengths
 // are passed explicitly, so NUL characters are converted like any other and nothing is appended.
 #include "platform/win32/utf16.h"

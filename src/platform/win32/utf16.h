@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversions between UTF-8, which the rest of blockedit uses for text and paths, and the UTF-16
 // of the Windows API. Both refuse malformed input rather than replace it, so that a path never
 // silently names a different file; embedded NUL characters are kept.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win32/wheel_accumulator.h"
 
 namespace blockedit::platform {

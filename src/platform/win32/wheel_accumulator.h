@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wheel deltas gathered into whole notches, so that the fractions a high-resolution wheel sends
 // add up instead of each being dropped.
 #pragma once

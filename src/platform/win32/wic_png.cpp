@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PNG codec of the Windows build: encodePng and decodePng of assets/png.h done by the Windows
 // Imaging Component, which ships with Windows, in place of libpng.
 //

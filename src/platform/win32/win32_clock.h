@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame clock on Windows: the performance counter, and waits that end on the millisecond.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win32/win32_platform.h"
 
 // windows.h first: the other system headers need its types.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 backend: the canvas shown through a DIB section, input from the window's messages,
 // the common file dialogs and message boxes.
 #pragma once

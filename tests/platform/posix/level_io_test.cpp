@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a file's start and replacing a file all-or-nothing, on real files, with failures either
 // injected through the system-call table or made real (a read-only mount, a full tmpfs, a user
 // without permission).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL keys to Windows virtual-key codes across keyboard layouts.
 #include <gtest/gtest.h>
 

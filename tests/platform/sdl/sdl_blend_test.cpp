@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The portable canvas against the SDL blitter that drew the editor's frames before it: the same
 // draws give the same pixels, within 1 per channel where the translucent preview's rounding
 // differs, and exactly wherever nothing is translucent.

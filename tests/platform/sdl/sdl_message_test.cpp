@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An error message where no window can show it, as on a machine without a reachable X display:
 // it still reaches the user, as one line on standard error.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL drawing path without an X server (SDL's dummy video driver): pixels read back from the
 // window surface after a real frame.
 #include <gtest/gtest.h>

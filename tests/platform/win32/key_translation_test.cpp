@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key messages to the editor's codes: sided modifiers, the repeat bit, codes out of range.
 #include "platform/win32/key_translation.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a file's start and replacing a file all-or-nothing through the Win32 calls, on real files
 // in a fresh folder, with failures either injected through the system-call table or made real (a
 // read-only file, a file another handle holds, a device, a pipe, a missing folder).

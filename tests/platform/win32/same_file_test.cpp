@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether two paths name one file, on real files in a fresh folder: one file however its path is
 // written (separators, case, dots, a relative path, a long path, a hard link), and different or
 // missing files, devices and invalid names are never the same.

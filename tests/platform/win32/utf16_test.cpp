@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8 to UTF-16 and back through the system's converters: valid text round-trips exactly,
 // embedded NULs included, and malformed input of either kind is refused rather than replaced.
 #include "platform/win32/utf16.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wheel deltas to whole notches: full notches, fractions that add up, and turns back.
 #include "platform/win32/wheel_accumulator.h"
 

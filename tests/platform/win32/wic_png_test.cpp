@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The WIC PNG codec: files it writes are plain 8-bit RGBA that decode to the same bytes, damaged,
 // foreign and oversized files are refused, and COM on the calling thread is left as it was found.
 #include "assets/png.h"

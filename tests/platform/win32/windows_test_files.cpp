@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win32/windows_test_files.h"
 
 #include <gtest/gtest.h>

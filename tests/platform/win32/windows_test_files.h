@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real files for the Windows tests, reached through the W functions with `\\?\` paths so that
 // long paths work: a fresh folder, whole-file writes and reads, and the current folder.
 #pragma once
