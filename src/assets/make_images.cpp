@@ -6,12 +6,12 @@
 //
 // Exits with status 1 and a message on standard error when an image cannot be encoded or a file
 // cannot be written.
+#include "assets/host_file.h"
 #include "assets/image_rules.h"
 #include "assets/png.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <span>
 #include <string>
 #include <system_error>
@@ -20,6 +20,7 @@
 namespace {
 
 using blockedit::assets::ImageEntry;
+using blockedit::assets::writeWholeFile;
 
 constexpr std::string_view sourceHead =
     R"(// SPDX-License-Identifier: MIT
@@ -51,22 +52,6 @@ std::vector<std::string_view> embeddedImageNames()
 
 }  // namespace blockedit::assets
 )";
-
-// Writes beside the target and renames, so that a failed run leaves no half-written file behind.
-bool writeFile(const std::filesystem::path& path, std::string_view contents)
-{
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-        if (!out.flush())
-            return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    return !error;
-}
 
 std::string byteArray(std::span<const std::uint8_t> bytes)
 {
@@ -125,13 +110,13 @@ int main(int argc, char** argv)
     for (const ImageEntry& entry : entries) {
         std::vector<std::uint8_t> file = blockedit::assets::encodePng(blockedit::assets::drawImage(entry));
         const std::filesystem::path pngPath = pngFolder / entry.fileName;
-        if (file.empty() || !writeFile(pngPath, {reinterpret_cast<const char*>(file.data()), file.size()})) {
+        if (file.empty() || !writeWholeFile(pngPath, {reinterpret_cast<const char*>(file.data()), file.size()})) {
             std::fprintf(stderr, "make_images: cannot write %s\n", pngPath.c_str());
             return 1;
         }
         files.push_back(std::move(file));
     }
-    if (!writeFile(generatedSource, embeddedImagesSource(entries, files))) {
+    if (!writeWholeFile(generatedSource, embeddedImagesSource(entries, files))) {
         std::fprintf(stderr, "make_images: cannot write %s\n", generatedSource.c_str());
         return 1;
     }

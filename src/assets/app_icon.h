@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+// The program's icon: four blocks of the editor, two by two, as a corner of a level would show them.
+#pragma once
+
+#include "assets/rgba_image.h"
+
+#include <array>
+#include <string_view>
+
+namespace blockedit::assets {
+
+// The block images of the icon's cells: top left, top right, bottom left, bottom right.
+inline constexpr std::array<std::string_view, 4> appIconBlocks{"redRight.png", "blueFlower.png", "block.png",
+                                                                "yellowUp.png"};
+
+// The side of the icon as its blocks draw it, in pixels (two cells of 24).
+inline constexpr int appIconNativeSize = 48;
+
+// The icon at size × size pixels (size ≥ 1): drawn at its native size from the image rules, then
+// resized by area.
+RgbaImage drawAppIcon(int size);
+
+}  // namespace blockedit::assets

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+// Host tool run at build time: draws the program's icon at each size asked for and writes it as a
+// PNG file, <folder>/<size>.png, for the install to place among the desktop's icons.
+//
+//   make_icons <folder> <size>...
+//
+// Exits with status 1 and a message on standard error when a size is not a number from 1 to 1024
+// or a file cannot be written.
+#include "assets/app_icon.h"
+#include "assets/host_file.h"
+#include "assets/png.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+constexpr int largestSize = 1024;
+
+bool parseSize(std::string_view text, int& size)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
+    return error == std::errc{} && end == text.data() + text.size() && size >= 1 && size <= largestSize;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: make_icons <folder> <size>...\n");
+        return 1;
+    }
+    const std::filesystem::path folder = argv[1];
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        std::fprintf(stderr, "make_icons: cannot create %s: %s\n", folder.c_str(), error.message().c_str());
+        return 1;
+    }
+    for (int i = 2; i < argc; ++i) {
+        int size = 0;
+        if (!parseSize(argv[i], size)) {
+            std::fprintf(stderr, "make_icons: not a size from 1 to %d: %s\n", largestSize, argv[i]);
+            return 1;
+        }
+        const std::vector<std::uint8_t> file = blockedit::assets::encodePng(blockedit::assets::drawAppIcon(size));
+        const std::filesystem::path path = folder / (std::to_string(size) + ".png");
+        if (file.empty() ||
+            !blockedit::assets::writeWholeFile(path, {reinterpret_cast<const char*>(file.data()), file.size()})) {
+            std::fprintf(stderr, "make_icons: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
