@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-#   build/           Release, the binary run.sh starts: unit, SDL drawing and window tests (Xvfb)
+#   build/           Release, the binary run.sh starts: unit, SDL drawing and window tests (Xvfb),
+#                    then its Debian package, checked by desktop-file-validate, appstreamcli and
+#                    lintian
 #   build-windows/   the Windows programs, cross-built with mingw-w64: unit tests and a window
 #                    test under Wine, the window compared with the Linux editor's
 #   build-sanitize/  clang with ASan, UBSan and LeakSanitizer: unit and SDL drawing tests, and
@@ -9,12 +11,13 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/packages.sh
-tools/ensure_packages.sh "${build_packages[@]}" "${test_packages[@]}" \
+tools/ensure_packages.sh "${build_packages[@]}" "${test_packages[@]}" "${package_packages[@]}" \
     "${windows_build_packages[@]}" "${windows_test_packages[@]}"
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBLOCKEDIT_TESTS=ON >/dev/null
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j2
+tools/check_package.sh build
 
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
     -DBLOCKEDIT_HOST_BUILD="$PWD/build" -DBLOCKEDIT_TESTS=ON >/dev/null

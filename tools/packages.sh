@@ -5,6 +5,8 @@ portable_test_packages=(libgtest-dev libgmock-dev)
 build_packages=("${portable_build_packages[@]}" libsdl2-dev libgtk-3-dev libx11-dev)
 test_packages=("${portable_test_packages[@]}" xvfb xauth x11-utils xdotool openbox imagemagick libx11-dev libxtst-dev
                clang-14 libclang-rt-14-dev valgrind)
+# Building the Debian package (dpkg-shlibdeps reads the programs, found by file) and checking it.
+package_packages=(dpkg-dev file desktop-file-utils appstream lintian)
 # The Windows programs, cross-built with mingw-w64 and run under Wine.
 windows_build_packages=(g++-mingw-w64-x86-64-posix)
 windows_test_packages=(wine wine64)
