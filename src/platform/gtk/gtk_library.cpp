@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "platform/window_class.h"
+
 namespace blockedit::platform {
 
 namespace {
@@ -28,7 +30,11 @@ LoadedGtk loadGtk() {
     ::setenv("GDK_GL", "disable", 0);
     // The parent is an X11 window, and the server-time and foreign-window calls need X11 too.
     gtk.gdk_set_allowed_backends("x11");
+    // The dialogs' WM_CLASS, the editor window's own. Initialising sets a class of its own, so
+    // ours comes after it.
+    gtk.g_set_prgname(windowInstanceName);
     if (!gtk.gtk_init_check(nullptr, nullptr)) return {{}, "GTK could not connect to the X display"};
+    gtk.gdk_set_program_class(windowClassName);
     return {gtk, {}};
 }
 

@@ -14,6 +14,8 @@ namespace blockedit::platform {
 #define BLOCKEDIT_GTK_FUNCTIONS(X)                    \
     X(gtk_disable_setlocale)                          \
     X(gdk_set_allowed_backends)                       \
+    X(gdk_set_program_class)                          \
+    X(g_set_prgname)                                  \
     X(gtk_init_check)                                 \
     X(gtk_file_chooser_dialog_new)                    \
     X(gtk_file_chooser_set_do_overwrite_confirmation) \

@@ -4,9 +4,11 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 #include <iostream>
 
+#include "assets/app_icon.h"
 #include "canvas/changed_region.h"
 #include "canvas/integer_enlarge.h"
 #include "platform/gtk/file_dialog.h"
@@ -14,10 +16,14 @@
 #include "platform/message_fallback.h"
 #include "platform/posix/level_io.h"
 #include "platform/sdl/key_codes.h"
+#include "platform/window_class.h"
 
 namespace blockedit::platform {
 
 namespace {
+
+// The side of the window's icon in pixels: what task bars and window switchers scale from.
+constexpr int windowIconSize = 64;
 
 // How long to wait for the keyboard focus to come back after a dialog closes.
 constexpr Uint64 focusReturnTimeoutMs = 250;
@@ -65,8 +71,12 @@ std::string SdlPlatform::lastError() { return SDL_GetError(); }
 
 bool SdlPlatform::createWindow(int width, int height) {
     window_ =
-        SDL_CreateWindow("blockedit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
+        SDL_CreateWindow("blockedit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) return false;
+    // A window manager reads the class and the icon when the window is first shown.
+    setWindowClass();
+    setWindowIcon();
+    SDL_ShowWindow(window_);
     // Keys are polled, never typed into text: no input method is needed.
     SDL_StopTextInput();
     SDL_Surface* windowSurface = SDL_GetWindowSurface(window_);
@@ -74,6 +84,24 @@ bool SdlPlatform::createWindow(int width, int height) {
     SDL_FillRect(windowSurface, nullptr, SDL_MapRGB(windowSurface->format, 0, 0, 0));
     SDL_UpdateWindowSurface(window_);
     return true;
+}
+
+void SdlPlatform::setWindowClass() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+    // SDL names both parts after the executable file; the desktop entry names the class.
+    XClassHint classHint{const_cast<char*>(windowInstanceName), const_cast<char*>(windowClassName)};
+    XSetClassHint(info.info.x11.display, info.info.x11.window, &classHint);
+}
+
+void SdlPlatform::setWindowIcon() {
+    assets::RgbaImage icon = assets::drawAppIcon(windowIconSize);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
+                                                              icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) return;  // the window works without one
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
 }
 
 void SdlPlatform::prepareFrame() {

@@ -46,6 +46,9 @@ private:
     void showFrame() override;
     void afterOwnModalWindow() override;
 
+    // The window's WM_CLASS: windowInstanceName and windowClassName.
+    void setWindowClass();
+    void setWindowIcon();
     void handleEvent(const SDL_Event& event);
     canvas::PixelRect wholeWindow() const;
     // Sends the window surface's outdated part to the display.
