@@ -14,8 +14,8 @@ namespace {
 const ImageEntry& catalogueEntry(std::string_view fileName)
 {
     const auto entries = imageCatalogue();
-    const auto found =
-        std::find_if(entries.begin(), entries.end(), [&](const ImageEntry& entry) { return entry.fileName == fileName; });
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [&](const ImageEntry& entry) { return entry.fileName == fileName; });
     if (found == entries.end())
         throw std::logic_error("the icon names a block image that does not exist: " + std::string{fileName});
     return *found;

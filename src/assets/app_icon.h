@@ -11,7 +11,7 @@ namespace blockedit::assets {
 
 // The block images of the icon's cells: top left, top right, bottom left, bottom right.
 inline constexpr std::array<std::string_view, 4> appIconBlocks{"redRight.png", "blueFlower.png", "block.png",
-                                                                "yellowUp.png"};
+                                                               "yellowUp.png"};
 
 // The side of the icon as its blocks draw it, in pixels (two cells of 24).
 inline constexpr int appIconNativeSize = 48;

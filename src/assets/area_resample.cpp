@@ -24,9 +24,8 @@ std::vector<std::vector<Overlap>> overlapsAlong(int from, int to)
         const std::int64_t begin = static_cast<std::int64_t>(j) * from;
         const std::int64_t end = begin + from;
         for (int i = static_cast<int>(begin / to); i < from && static_cast<std::int64_t>(i) * to < end; ++i) {
-            const std::int64_t covered =
-                std::min<std::int64_t>(end, (i + 1) * static_cast<std::int64_t>(to)) -
-                std::max<std::int64_t>(begin, static_cast<std::int64_t>(i) * to);
+            const std::int64_t covered = std::min<std::int64_t>(end, (i + 1) * static_cast<std::int64_t>(to)) -
+                                         std::max<std::int64_t>(begin, static_cast<std::int64_t>(i) * to);
             if (covered > 0)
                 overlaps[static_cast<std::size_t>(j)].push_back({i, static_cast<int>(covered)});
         }

@@ -14,7 +14,8 @@ namespace {
 RgbaImage drawBlock(std::string_view fileName)
 {
     const auto entries = imageCatalogue();
-    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const ImageEntry& e) { return e.fileName == fileName; });
+    const auto entry =
+        std::find_if(entries.begin(), entries.end(), [&](const ImageEntry& e) { return e.fileName == fileName; });
     return entry == entries.end() ? RgbaImage{} : drawImage(*entry);
 }
 
