@@ -5,8 +5,10 @@
 # GTK development packages), then ./run.sh must install and build with no display (the editor
 # then refuses to start), ./test.sh must pass, and ./run.sh must open the editor's window on an
 # Xvfb. A package the scripts need but do not install fails here, however complete this host is.
+# Last, the Debian package that ./test.sh built there goes into a second fresh root, where
+# tools/check_installed_package.sh installs it with apt-get, runs it and purges it again.
 #
-# Needs root (mount, chroot) and the package archive; takes about 14 minutes. Every exit path,
+# Needs root (mount, chroot) and the package archive; takes about 16 minutes. Every exit path,
 # a failure or Ctrl+C included, stops what runs in the root, unmounts it and removes it.
 set -euo pipefail
 
@@ -33,7 +35,7 @@ tools/ensure_packages.sh "${fresh_root_packages[@]}" ||
     fail "could not install ${fresh_root_packages[*]} on this host"
 
 WORK=$(realpath "$(mktemp -d /var/tmp/blockedit-fresh-root.XXXXXX)")
-readonly WORK ROOT=$WORK/root LOG=$WORK/phase.log
+readonly WORK ROOT=$WORK/root PACKAGE_ROOT=$WORK/package-root LOG=$WORK/phase.log
 chmod 755 "$WORK"  # apt downloads as user _apt, who must reach the root's lists
 readonly CHECKOUT=/root/blockedit
 PHASE_PID=""
@@ -44,9 +46,10 @@ mounts_under_work() {
 }
 
 processes_in_root() {
-    local link
+    local link root
     for link in /proc/[0-9]*/root; do
-        if [[ "$(readlink "$link" 2>/dev/null)" == "$ROOT" ]]; then
+        root=$(readlink "$link" 2>/dev/null) || continue
+        if [[ "$root" == "$ROOT" || "$root" == "$PACKAGE_ROOT" ]]; then
             link=${link#/proc/}
             echo "${link%/root}"
         fi
@@ -130,31 +133,39 @@ run_phase() {
     fi
 }
 
-# A login on the new machine: none of this caller's environment (no DISPLAY, no locale) and no
-# signal it ignores.
-in_root() {
-    chroot "$ROOT" /usr/bin/env --ignore-environment --default-signal HOME=/root TERM="${TERM:-dumb}" \
+# A login on the new machine ROOT: none of this caller's environment (no DISPLAY, no locale) and
+# no signal it ignores.
+in_chroot() {
+    local root=$1
+    shift
+    chroot "$root" /usr/bin/env --ignore-environment --default-signal HOME=/root TERM="${TERM:-dumb}" \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
 }
+in_root() { in_chroot "$ROOT" "$@"; }
 
 # mmdebstrap's temporary files, left behind when it is stopped, go with the rest.
 make_root() {
-    TMPDIR=$WORK mmdebstrap --variant=apt bookworm "$ROOT" "$APT_SOURCES"
+    TMPDIR=$WORK mmdebstrap --variant=apt bookworm "$1" "$APT_SOURCES"
 }
 
-prepare_root() {
-    cp --dereference /etc/resolv.conf "$ROOT/etc/resolv.conf"
-    git clone --quiet --depth 1 "file://$PWD" "$ROOT$CHECKOUT"
-    mount -t proc proc "$ROOT/proc"
-    mount -t sysfs sysfs "$ROOT/sys"
-    mount --rbind /dev "$ROOT/dev"
-    mount --make-rslave "$ROOT/dev"
-    mount -t tmpfs tmpfs "$ROOT/tmp"
+mount_system() {
+    local root=$1
+    cp --dereference /etc/resolv.conf "$root/etc/resolv.conf"
+    mount -t proc proc "$root/proc"
+    mount -t sysfs sysfs "$root/sys"
+    mount --rbind /dev "$root/dev"
+    mount --make-rslave "$root/dev"
+    mount -t tmpfs tmpfs "$root/tmp"
     # X servers listen on abstract sockets too, which the root shares with this host: a client in
     # the root would reach a host server of the same display number. With the socket folder shared
     # the root's tests see which numbers are taken.
-    mkdir -p -m 1777 /tmp/.X11-unix "$ROOT/tmp/.X11-unix"
-    mount --bind /tmp/.X11-unix "$ROOT/tmp/.X11-unix"
+    mkdir -p -m 1777 /tmp/.X11-unix "$root/tmp/.X11-unix"
+    mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
+}
+
+prepare_root() {
+    git clone --quiet --depth 1 "file://$PWD" "$ROOT$CHECKOUT"
+    mount_system "$ROOT"
 }
 
 # Before anything else is installed: with the backend none, the portable libraries and the unit
@@ -206,15 +217,32 @@ echo "PASS: ./run.sh opened the editor's window"
 IN_ROOT
 }
 
+# The package that ./test.sh built in the first root, with what the install check needs beside it.
+prepare_package_root() {
+    local debs=("$ROOT$CHECKOUT"/build/blockedit_*.deb)
+    [[ ${#debs[@]} == 1 && -f "${debs[0]}" ]] || { echo "expected one package in build/, saw: ${debs[*]}"; return 1; }
+    mount_system "$PACKAGE_ROOT"
+    mkdir "$PACKAGE_ROOT/tmp/package-check"
+    cp "${debs[0]}" tools/check_installed_package.sh docs/sample.lvl docs/sample.png "$PACKAGE_ROOT/tmp/package-check/"
+}
+
+install_package() {
+    in_chroot "$PACKAGE_ROOT" bash -c "cd /tmp/package-check &&
+        bash check_installed_package.sh ./blockedit_*.deb sample.lvl sample.png"
+}
+
 started=$SECONDS
 echo "== fresh root: testing $(git log -1 --format='%h %s') in $ROOT"
 [[ -z "$(git status --porcelain)" ]] || echo "== fresh root: uncommitted changes are not part of the test"
-run_phase "mmdebstrap" make_root
+run_phase "mmdebstrap" make_root "$ROOT"
 run_phase "clone and mounts" prepare_root
 run_phase "portable build without SDL2 or GTK" portable_build_without_sdl_or_gtk
 run_phase "./run.sh without a display" run_sh_without_display
 run_phase "./test.sh" in_root bash -c "cd $CHECKOUT && ./test.sh"
 run_phase "./run.sh opens the window" run_sh_opens_window
+run_phase "mmdebstrap for the package" make_root "$PACKAGE_ROOT"
+run_phase "the package's root" prepare_package_root
+run_phase "the package installed, run and purged" install_package
 TIMES+=("total $(minutes $((SECONDS - started)))")
 summary=$(printf '%s, ' "${TIMES[@]}")
 echo "== fresh root: passed: ${summary%, }"
