@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Host tool run at build time: draws the program's icon at each size asked for and writes it as a
-// PNG file, <folder>/<size>.png, for the install to place among the desktop's icons.
+// PNG file, <folder>/<size>.png, for the install to place among the desktop's icons, and all of
+// them in one Windows icon file, <folder>/blockedit.ico, for the Windows programs' resources.
 //
 //   make_icons <folder> <size>...
 //
-// Exits with status 1 and a message on standard error when a size is not a number from 1 to 1024
+// Exits with status 1 and a message on standard error when a size is not a number from 1 to 256
 // or a file cannot be written.
 #include "assets/app_icon.h"
 #include "assets/host_file.h"
+#include "assets/ico_file.h"
 #include "assets/png.h"
 
 #include <charconv>
@@ -20,12 +22,22 @@
 
 namespace {
 
-constexpr int largestSize = 1024;
+constexpr int largestSize = 256;  // the largest that an icon file holds
 
 bool parseSize(std::string_view text, int& size)
 {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
     return error == std::errc{} && end == text.data() + text.size() && size >= 1 && size <= largestSize;
+}
+
+bool writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    if (bytes.empty() ||
+        !blockedit::assets::writeWholeFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()})) {
+        std::fprintf(stderr, "make_icons: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -43,19 +55,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "make_icons: cannot create %s: %s\n", folder.c_str(), error.message().c_str());
         return 1;
     }
+    std::vector<blockedit::assets::IcoImage> images;
     for (int i = 2; i < argc; ++i) {
         int size = 0;
         if (!parseSize(argv[i], size)) {
             std::fprintf(stderr, "make_icons: not a size from 1 to %d: %s\n", largestSize, argv[i]);
             return 1;
         }
-        const std::vector<std::uint8_t> file = blockedit::assets::encodePng(blockedit::assets::drawAppIcon(size));
-        const std::filesystem::path path = folder / (std::to_string(size) + ".png");
-        if (file.empty() ||
-            !blockedit::assets::writeWholeFile(path, {reinterpret_cast<const char*>(file.data()), file.size()})) {
-            std::fprintf(stderr, "make_icons: cannot write %s\n", path.c_str());
+        images.push_back({size, blockedit::assets::encodePng(blockedit::assets::drawAppIcon(size))});
+        if (!writeBytes(folder / (std::to_string(size) + ".png"), images.back().png))
             return 1;
-        }
     }
-    return 0;
+    return writeBytes(folder / "blockedit.ico", blockedit::assets::icoFile(images)) ? 0 : 1;
 }

@@ -33,27 +33,17 @@ expect_window_class() {
         fail "expected the window \"$title\" of class \"blockedit\", \"$WINDOW_CLASS\" as the desktop entry names, saw: $seen"
 }
 
-# _NET_WM_ICON holds the width, the height, then one ARGB number per pixel, rows from the top.
-icon_of_window() {
-    xprop -id "$(window_named blockedit)" -notype 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //' | tr -d ' ' | tr ',' '\n'
-}
-
-icon_of_file() {
-    identify -format '%w\n%h\n' "$ICON_PNG"
-    convert "$ICON_PNG" -depth 8 rgba:- | od -An -v -tu1 -w4 |
-        awk '{ printf "%.0f\n", (($4 * 256 + $1) * 256 + $2) * 256 + $3 }'
-}
-
 start_private_xvfb
 start_window_manager
 start_editor
 
-icon_of_window >"$SESSION_DIR/window icon"
-read -r width height < <(head -2 "$SESSION_DIR/window icon" | paste -sd' ')
-((width > 0 && height > 0)) || fail "expected an icon in the editor's _NET_WM_ICON, saw: $(head -c 200 "$SESSION_DIR/window icon")"
-icon_of_file >"$SESSION_DIR/file icon"
+side=$(identify -format '%w' "$ICON_PNG")
+window_icon_image "$(window_named blockedit)" "$side" >"$SESSION_DIR/window icon"
+[[ -s "$SESSION_DIR/window icon" ]] ||
+    fail "expected a ${side}x$side image in the editor's _NET_WM_ICON, saw: $(xprop -id "$(window_named blockedit)" _NET_WM_ICON | head -c 200)"
+png_as_icon_image "$ICON_PNG" >"$SESSION_DIR/file icon"
 cmp -s "$SESSION_DIR/window icon" "$SESSION_DIR/file icon" ||
-    fail "expected the window's ${width}x$height icon to be $ICON_PNG pixel for pixel"
+    fail "expected the window's ${side}x$side icon to be $ICON_PNG pixel for pixel"
 expect_window_class blockedit
 
 open_dialog l
@@ -69,4 +59,4 @@ xdotool key Return
 expect_dialog_closed "after Return in the message"
 xdotool keydown ctrl keydown F4 sleep 0.05 keyup F4 keyup ctrl
 expect_editor_exit 0 1000 "after Ctrl+F4"
-echo "PASS: the editor's window has its ${width}x$height icon, and its windows the class $WINDOW_CLASS, with $WINDOW_MANAGER on $DISPLAY"
+echo "PASS: the editor's window has its ${side}x$side icon, and its windows the class $WINDOW_CLASS, with $WINDOW_MANAGER on $DISPLAY"

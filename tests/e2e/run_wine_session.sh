@@ -2,16 +2,18 @@
 # The Windows build under Wine beside the Linux build, in one Xvfb server: one session of input
 # shows the same pixels in both and saves the same bytes through each one's save dialog; a fresh
 # blockedit.exe loads that file back, refuses a file one byte short with a message, and ends with
-# status 0 on Ctrl+F4 and on the close box. A window manager runs, as on any Windows desktop: Wine
-# leaves the keyboard focus of its windows to one, and without one waits 2 s for each closing dialog.
+# status 0 on Ctrl+F4 and on the close box; its window shows the program's icon. A window manager
+# runs, as on any Windows desktop: Wine leaves the keyboard focus of its windows to one, and
+# without one waits 2 s for each closing dialog.
 #
-# Usage: run_wine_session.sh WINDOWS_EDITOR LINUX_EDITOR X_PROBE
+# Usage: run_wine_session.sh WINDOWS_EDITOR LINUX_EDITOR X_PROBE ICON_PNG
+#   ICON_PNG is the program's icon as the build drew it at 32x32, Windows' size for a window's icon.
 # Run with the environment of tools/wine_env.sh, in a prefix that tools/wine_prefix.sh readied.
 set -euo pipefail
 
-[[ $# -eq 3 ]] || { echo "usage: $0 WINDOWS_EDITOR LINUX_EDITOR X_PROBE" >&2; exit 2; }
+[[ $# -eq 4 ]] || { echo "usage: $0 WINDOWS_EDITOR LINUX_EDITOR X_PROBE ICON_PNG" >&2; exit 2; }
 [[ -n "${WINEPREFIX:-}" ]] || { echo "$0: set WINEPREFIX (source tools/wine_env.sh PREFIX)" >&2; exit 2; }
-readonly WINDOWS_EDITOR=$1 LINUX_EDITOR=$2
+readonly WINDOWS_EDITOR=$1 LINUX_EDITOR=$2 ICON_PNG=$4
 X_PROBE=$3
 # shellcheck source-path=SCRIPTDIR source=x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
@@ -78,7 +80,8 @@ expect_level_saved() {
     [[ "$size" == "$LEVEL_FILE_SIZE" ]] || fail "$what: expected $LEVEL_FILE_SIZE bytes in \"$file\", saw $size"
 }
 
-editor_title() { xdotool getwindowname "$(xdotool search --onlyvisible --pid "$EDITOR_PID" | head -n 1)"; }
+editor_window() { xdotool search --onlyvisible --pid "$EDITOR_PID" | head -n 1; }
+editor_title() { xdotool getwindowname "$(editor_window)"; }
 
 session_in_the_linux_editor() {
     EDITOR_BINARY=("$LINUX_EDITOR")
@@ -99,6 +102,12 @@ start_windows_editor() {
 session_in_the_windows_editor() {
     start_windows_editor
     echo "ok: blockedit.exe's client area is 672x480"
+    # Wine gives the window manager the icons of the window's class, loaded from the resource.
+    window_icon_image "$(editor_window)" 32 >"$SESSION_DIR/window icon"
+    png_as_icon_image "$ICON_PNG" >"$SESSION_DIR/file icon"
+    cmp -s "$SESSION_DIR/window icon" "$SESSION_DIR/file icon" ||
+        fail "expected blockedit.exe's window to have $ICON_PNG as its 32x32 icon, saw: $(head -c 100 "$SESSION_DIR/window icon" | paste -sd ' ')"
+    echo "ok: blockedit.exe's window has the program's icon"
 
     edit_the_level
     # The parking cell is left out: the two previews pulse with phases of their own.

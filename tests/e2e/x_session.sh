@@ -224,6 +224,33 @@ expect_grid() {
         fail "$what: expected the grid to differ from $(basename "$reference" .ppm) in the cells [${expected//$'\n'/ }], saw differences in [${seen//$'\n'/ }]$(cell_span <<<"$seen")"
 }
 
+# --- icons -------------------------------------------------------------------------------------
+
+# The SIDE x SIDE image in window WINDOW's _NET_WM_ICON, which holds images one after the other as
+# a width, a height and one ARGB number per pixel, rows from the top. Printed one number per line;
+# nothing when the window has no image of that size.
+window_icon_image() {
+    xprop -id "$1" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= //' | tr -d ' ' | tr ',' '\n' |
+        awk -v side="$2" '
+            { value[NR] = $1 }
+            END {
+                for (i = 1; i + 1 <= NR; i += 2 + value[i] * value[i + 1]) {
+                    if (value[i] + 0 == side && value[i + 1] + 0 == side) {
+                        for (k = i; k < i + 2 + side * side; k++) print value[k]
+                        exit
+                    }
+                    if (value[i] + 0 <= 0) exit
+                }
+            }'
+}
+
+# A PNG file in the form of window_icon_image.
+png_as_icon_image() {
+    identify -format '%w\n%h\n' "$1"
+    convert "$1" -depth 8 rgba:- | od -An -v -tu1 -w4 |
+        awk '{ printf "%.0f\n", (($4 * 256 + $1) * 256 + $2) * 256 + $3 }'
+}
+
 # --- dialogs -----------------------------------------------------------------------------------
 
 # The window named TITLE, and no other, stands above the editor's window (transient for it).

@@ -16,6 +16,7 @@
 #include "platform/system_files.h"
 #include "platform/win32/file_dialog.h"
 #include "platform/win32/key_translation.h"
+#include "platform/win32/resources.h"
 #include "platform/win32/utf16.h"
 
 namespace blockedit::platform {
@@ -37,6 +38,13 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// The program's icon at the size of the two system metrics, from the resource's nearest image;
+// nullptr, and then the system's icon, when it cannot be loaded.
+HICON loadProgramIcon(HINSTANCE instance, int widthMetric, int heightMetric) {
+    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(BLOCKEDIT_ICON_RESOURCE), IMAGE_ICON,
+                                         GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric), 0));
+}
+
 bool registerWindowClass(HINSTANCE instance) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -44,6 +52,8 @@ bool registerWindowClass(HINSTANCE instance) {
     windowClass.lpfnWndProc = windowProcedure;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hIcon = loadProgramIcon(instance, SM_CXICON, SM_CYICON);
+    windowClass.hIconSm = loadProgramIcon(instance, SM_CXSMICON, SM_CYSMICON);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = windowClassName;
     return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
