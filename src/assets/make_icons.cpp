@@ -22,22 +22,13 @@
 
 namespace {
 
+constexpr std::string_view toolName = "make_icons";
 constexpr int largestSize = 256;  // the largest that an icon file holds
 
 bool parseSize(std::string_view text, int& size)
 {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
     return error == std::errc{} && end == text.data() + text.size() && size >= 1 && size <= largestSize;
-}
-
-bool writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
-{
-    if (bytes.empty() ||
-        !blockedit::assets::writeWholeFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()})) {
-        std::fprintf(stderr, "make_icons: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -49,12 +40,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::filesystem::path folder = argv[1];
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        std::fprintf(stderr, "make_icons: cannot create %s: %s\n", folder.c_str(), error.message().c_str());
+    if (!blockedit::assets::createFolder(folder, toolName))
         return 1;
-    }
     std::vector<blockedit::assets::IcoImage> images;
     for (int i = 2; i < argc; ++i) {
         int size = 0;
@@ -63,8 +50,9 @@ int main(int argc, char** argv)
             return 1;
         }
         images.push_back({size, blockedit::assets::encodePng(blockedit::assets::drawAppIcon(size))});
-        if (!writeBytes(folder / (std::to_string(size) + ".png"), images.back().png))
+        if (!blockedit::assets::writeWholeFile(folder / (std::to_string(size) + ".png"), images.back().png, toolName))
             return 1;
     }
-    return writeBytes(folder / "blockedit.ico", blockedit::assets::icoFile(images)) ? 0 : 1;
+    const std::vector<std::uint8_t> icoFile = blockedit::assets::icoFile(images);
+    return blockedit::assets::writeWholeFile(folder / "blockedit.ico", icoFile, toolName) ? 0 : 1;
 }

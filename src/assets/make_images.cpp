@@ -14,13 +14,14 @@
 #include <filesystem>
 #include <span>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace {
 
 using blockedit::assets::ImageEntry;
 using blockedit::assets::writeWholeFile;
+
+constexpr std::string_view toolName = "make_images";
 
 constexpr std::string_view sourceHead =
     R"(// SPDX-License-Identifier: MIT
@@ -98,27 +99,17 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path pngFolder = argv[1];
     const std::filesystem::path generatedSource = argv[2];
-    std::error_code error;
-    std::filesystem::create_directories(pngFolder, error);
-    if (error) {
-        std::fprintf(stderr, "make_images: cannot create %s: %s\n", pngFolder.c_str(), error.message().c_str());
+    if (!blockedit::assets::createFolder(pngFolder, toolName))
         return 1;
-    }
 
     const std::span<const ImageEntry> entries = blockedit::assets::imageCatalogue();
     std::vector<std::vector<std::uint8_t>> files;
     for (const ImageEntry& entry : entries) {
-        std::vector<std::uint8_t> file = blockedit::assets::encodePng(blockedit::assets::drawImage(entry));
-        const std::filesystem::path pngPath = pngFolder / entry.fileName;
-        if (file.empty() || !writeWholeFile(pngPath, {reinterpret_cast<const char*>(file.data()), file.size()})) {
-            std::fprintf(stderr, "make_images: cannot write %s\n", pngPath.c_str());
+        files.push_back(blockedit::assets::encodePng(blockedit::assets::drawImage(entry)));
+        if (!writeWholeFile(pngFolder / entry.fileName, files.back(), toolName))
             return 1;
-        }
-        files.push_back(std::move(file));
     }
-    if (!writeWholeFile(generatedSource, embeddedImagesSource(entries, files))) {
-        std::fprintf(stderr, "make_images: cannot write %s\n", generatedSource.c_str());
+    if (!writeWholeFile(generatedSource, embeddedImagesSource(entries, files), toolName))
         return 1;
-    }
     return 0;
 }
