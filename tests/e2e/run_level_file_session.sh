@@ -13,6 +13,8 @@ X_PROBE=$2
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 # shellcheck source-path=SCRIPTDIR source=level_files.sh
 source "$(dirname "${BASH_SOURCE[0]}")/level_files.sh"
+# shellcheck source-path=SCRIPTDIR source=window_titles.sh
+source "$(dirname "${BASH_SOURCE[0]}")/window_titles.sh"
 
 readonly LOAD_FAILED_TITLE="Level not loaded"
 readonly CHOOSER_ANSWER_SECONDS=1     # it answers a Return in its location entry in ~0.5 s
@@ -149,17 +151,6 @@ build_first_level() {
     key_then_place 2 13 0
     key_then_place 3 7 4
     key_then_place 4 12 9
-}
-
-# The window's title as the window manager reads it: WM_NAME, in UTF-8 whatever the caller's locale.
-expect_title() {
-    local after=$1 expected=$2 window title
-    window=$(xdotool search --onlyvisible --pid "$EDITOR_PID" | head -n 1)
-    [[ -n "$window" ]] || fail "$after: found no viewable window of the editor"
-    title=$(LC_ALL=C.UTF-8 xprop -id "$window" WM_NAME) || fail "$after: xprop could not read WM_NAME"
-    title=${title#*= \"}
-    title=${title%\"}
-    [[ "$title" == "$expected" ]] || fail "$after: expected the title \"$expected\", saw \"$title\""
 }
 
 save_then_load() {

@@ -2,7 +2,8 @@
 # The Windows build under Wine beside the Linux build, in one Xvfb server: one session of input
 # shows the same pixels in both and saves the same bytes through each one's save dialog; a fresh
 # blockedit.exe loads that file back, refuses a file one byte short with a message, and ends with
-# status 0 on Ctrl+F4 and on the close box; its window shows the program's icon. A window manager
+# status 0 on Ctrl+F4 and on the close box; its window shows the program's icon, and its title
+# follows saves and loads as the Linux editor's does. A window manager
 # runs, as on any Windows desktop: Wine leaves the keyboard focus of its windows to one, and
 # without one waits 2 s for each closing dialog.
 #
@@ -19,6 +20,8 @@ X_PROBE=$3
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 # shellcheck source-path=SCRIPTDIR source=level_files.sh
 source "$(dirname "${BASH_SOURCE[0]}")/level_files.sh"
+# shellcheck source-path=SCRIPTDIR source=window_titles.sh
+source "$(dirname "${BASH_SOURCE[0]}")/window_titles.sh"
 
 # A first program in a prefix whose server has exited starts Wine's services too: about 4 s.
 WINDOW_TIMEOUT_MS=20000
@@ -163,9 +166,27 @@ loads_in_a_fresh_windows_editor() {
     echo "ok: the close box ended blockedit.exe with status 0"
 }
 
+save_level() {
+    choose_file s "$(windows_path "$1")"
+    expect_level_saved "$1" "S in blockedit.exe"
+}
+
+load_level() { choose_file l "$(windows_path "$1")"; }
+
+titles_in_a_fresh_windows_editor() {
+    mkdir -p "$SESSION_DIR/titled"
+    map_keys_for_titled_names
+    start_windows_editor
+    expect_title "at the start of blockedit.exe" blockedit
+    titles_follow_saves_and_loads "$SESSION_DIR/titled"
+    ctrl_f4
+    expect_editor_exit 0 "$EXIT_TIMEOUT_MS" "of blockedit.exe after Ctrl+F4"
+}
+
 start_private_xvfb
 start_window_manager
 session_in_the_linux_editor
 session_in_the_windows_editor
 loads_in_a_fresh_windows_editor
+titles_in_a_fresh_windows_editor
 echo "PASS: blockedit.exe under Wine matches the Linux editor on $DISPLAY"

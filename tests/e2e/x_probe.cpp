@@ -19,6 +19,7 @@
 //   x_probe tap-button BUTTON              presses and releases that pointer button, sent at once
 //   x_probe wait-window-manager TIMEOUT_MS waits until a window manager has announced itself on
 //                                          the root window; prints its name
+//   x_probe rebind-keys NEW=OLD...         makes the key that types keysym OLD type NEW instead
 //
 // The window is looked up by name on every call, so a window that the program replaced is
 // followed. Popups (override-redirect windows: menus, completion lists) are never matched, even
@@ -361,6 +362,23 @@ int sendChord(Display* display, const std::vector<std::string>& keysymNames) {
     return 0;
 }
 
+// Each "NEW=OLD" makes the key that types OLD type NEW instead.
+int rebindKeys(Display* display, const std::vector<std::string>& bindings) {
+    for (const std::string& binding : bindings) {
+        const std::size_t equals = binding.find('=');
+        KeySym newSym = equals == std::string::npos ? NoSymbol : XStringToKeysym(binding.substr(0, equals).c_str());
+        const KeyCode keycode = equals == std::string::npos ? 0 : keycodeFor(display, binding.c_str() + equals + 1);
+        if (newSym == NoSymbol || keycode == 0) {
+            std::fprintf(stderr, "x_probe: cannot bind \"%s\": expected NEW=OLD, two keysyms, OLD on a key\n",
+                         binding.c_str());
+            return 1;
+        }
+        XChangeKeyboardMapping(display, keycode, 1, &newSym, 1);
+    }
+    XSync(display, False);
+    return 0;
+}
+
 int tapButton(Display* display, const char* buttonText) {
     char* end = nullptr;
     const long button = std::strtol(buttonText, &end, 10);
@@ -421,7 +439,7 @@ int usage() {
                  "usage: x_probe wait-window NAME TIMEOUT_MS | wait-transients NAME COUNT TIMEOUT_MS | "
                  "wait-focus NAME TIMEOUT_MS | pixels NAME X,Y... | save-image NAME FILE [X,Y,W,H] | "
                  "close NAME | key KEYSYM down|up | chord KEYSYM... | tap-button BUTTON | "
-                 "wait-window-manager TIMEOUT_MS\n");
+                 "wait-window-manager TIMEOUT_MS | rebind-keys NEW=OLD...\n");
     return 1;
 }
 
@@ -457,6 +475,8 @@ int main(int argc, char** argv) {
         status = tapButton(display, argv[2]);
     } else if (command == "wait-window-manager" && argc == 3) {
         status = waitWindowManager(display, std::strtol(argv[2], nullptr, 10));
+    } else if (command == "rebind-keys" && argc >= 3) {
+        status = rebindKeys(display, std::vector<std::string>(argv + 2, argv + argc));
     } else {
         status = usage();
     }

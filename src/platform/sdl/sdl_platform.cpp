@@ -144,19 +144,20 @@ void SdlPlatform::showFrame() { showWindowSurface(); }
 
 void SdlPlatform::setWindowTitle(std::string_view title) {
     if (window_ == nullptr) return;
-    std::string text(title);
+    const std::string text(title);
     SDL_SetWindowTitle(window_, text.c_str());
-    // SDL stores WM_NAME as STRING, which means Latin-1, with the title's UTF-8 bytes in it, so a
-    // reader of the old property sees "â€”" for the dash. Typed UTF8_STRING, it reads as the title
-    // SDL gives window managers in _NET_WM_NAME. The bytes go in as they are: Xlib's own UTF-8
-    // conversion follows the locale, and in the C locale drops what ASCII lacks.
+    // SDL converts the title to the process's locale first: in the C locale it stores WM_NAME as
+    // Latin-1 holding UTF-8 bytes, and leaves _NET_WM_NAME, which window managers show, at the
+    // last title that converted. Both get the title's own UTF-8 bytes instead.
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
     Display* display = info.info.x11.display;
-    XChangeProperty(display, info.info.x11.window, XA_WM_NAME, XInternAtom(display, "UTF8_STRING", False), 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
-                    static_cast<int>(text.size()));
+    const Atom utf8String = XInternAtom(display, "UTF8_STRING", False);
+    for (const Atom name : {XA_WM_NAME, XInternAtom(display, "_NET_WM_NAME", False)}) {
+        XChangeProperty(display, info.info.x11.window, name, utf8String, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    }
     XFlush(display);
 }
 
