@@ -3,12 +3,13 @@
 # mmdebstrap from this host's apt sources, holding a clone of the committed HEAD. There the
 # portable libraries and unit tests must build and pass with only their own packages (no SDL2 or
 # GTK development packages), then ./run.sh must install and build with no display (the editor
-# then refuses to start), ./test.sh must pass, and ./run.sh must open the editor's window on an
-# Xvfb. A package the scripts need but do not install fails here, however complete this host is.
+# then refuses to start), tools/windows_zip.sh must build the zip on what ./run.sh left, ./test.sh
+# must pass, tools/check_documented_commands.sh must run the README's other commands, and
+# ./run.sh must open the editor's window on an Xvfb. A package the scripts need but do not install fails here, however complete this host is.
 # Last, the Debian package that ./test.sh built there goes into a second fresh root, where
 # tools/check_installed_package.sh installs it with apt-get, runs it and purges it again.
 #
-# Needs root (mount, chroot) and the package archive; takes about 16 minutes. Every exit path,
+# Needs root (mount, chroot) and the package archive; takes about 25 minutes. Every exit path,
 # a failure or Ctrl+C included, stops what runs in the root, unmounts it and removes it.
 set -euo pipefail
 
@@ -168,8 +169,9 @@ prepare_root() {
     mount_system "$ROOT"
 }
 
-# Before anything else is installed: with the backend none, the portable libraries and the unit
-# tests build and pass on a machine that has neither SDL2's nor GTK's development packages.
+# Before anything else is installed, as the README gives it: with the backend none, the portable
+# libraries and the unit tests build and pass on a machine that has neither SDL2's nor GTK's
+# development packages.
 portable_build_without_sdl_or_gtk() {
     in_root bash -c "cd $CHECKOUT && source tools/packages.sh &&
         tools/ensure_packages.sh \"\${portable_build_packages[@]}\" \"\${portable_test_packages[@]}\""
@@ -180,8 +182,8 @@ portable_build_without_sdl_or_gtk() {
             return 1
         fi
     done
-    in_root bash -c "cd $CHECKOUT && cmake -S . -B /tmp/build-portable -DBLOCKEDIT_BACKEND=none -DBLOCKEDIT_TESTS=ON &&
-        cmake --build /tmp/build-portable -j\$(nproc) && ctest --test-dir /tmp/build-portable -j2 --output-on-failure"
+    in_root bash -c "cd $CHECKOUT && cmake -S . -B build-portable -DBLOCKEDIT_BACKEND=none -DBLOCKEDIT_TESTS=ON &&
+        cmake --build build-portable -j\"\$(nproc)\" && ctest --test-dir build-portable"
 }
 
 # With no display the editor prints one line and exits with status 1; the binary shows that
@@ -238,7 +240,9 @@ run_phase "mmdebstrap" make_root "$ROOT"
 run_phase "clone and mounts" prepare_root
 run_phase "portable build without SDL2 or GTK" portable_build_without_sdl_or_gtk
 run_phase "./run.sh without a display" run_sh_without_display
+run_phase "tools/windows_zip.sh after ./run.sh alone" in_root bash -c "cd $CHECKOUT && tools/windows_zip.sh"
 run_phase "./test.sh" in_root bash -c "cd $CHECKOUT && ./test.sh"
+run_phase "the README's other commands" in_root bash -c "cd $CHECKOUT && tools/check_documented_commands.sh"
 run_phase "./run.sh opens the window" run_sh_opens_window
 run_phase "mmdebstrap for the package" make_root "$PACKAGE_ROOT"
 run_phase "the package's root" prepare_package_root
