@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: MIT
-// One frame of the editor on its SDL platform, with every cell of the grid holding a 1x1 block:
+// One frame of the editor on the null backend, with every cell of the grid holding a 1x1 block:
 // the frame function's polling, the blocks, the pulsing wall block preview over one of them, the
-// present (enlarging the changed part into the window surface) and the clear. SDL's dummy video
-// driver stands in for the display, so sending the pixels to an X server is not part of this
-// figure, and a clock that never sleeps stands in for the 60 Hz pacing.
+// present (enlarging the changed part into the window's pixels) and the clear. The window's
+// pixels stay in memory, so sending them to a display is not part of this figure, and a clock
+// that never sleeps stands in for the 60 Hz pacing.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
+#include <memory>
 
 #include "editor/block.h"
 #include "editor/block_descriptor.h"
 #include "editor/editor.h"
 #include "editor/grid.h"
 #include "editor/key_bindings.h"
-#include "platform/sdl/sdl_platform.h"
+#include "platform/null/null_platform.h"
 
 namespace blockedit::bench {
 
@@ -32,13 +32,7 @@ public:
 };
 
 void oneFrameOf140BlocksAndThePreview(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    UnpacedClock clock;
-    platform::SdlPlatform platform(clock);
-    if (const std::string error = platform.initialise(); !error.empty()) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    platform::NullPlatform platform(std::make_unique<UnpacedClock>());
     editor::EditorState editorState;
     if (!editor::startUp(platform, editorState)) {
         state.SkipWithError("no window");
@@ -59,7 +53,6 @@ void oneFrameOf140BlocksAndThePreview(benchmark::State& state) {
                 break;
             }
         }
-        benchmark::DoNotOptimize(platform.windowSurfaceForTesting());
     }
     // The catalogue and the placed blocks hold images of the platform: they go before it does.
     editor::shutDown(editorState);

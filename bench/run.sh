@@ -168,7 +168,7 @@ table_row "Wine's figure: peak resident set (VmHWM) of the Windows build's proce
     "$(summarise "${wine_peak_mib[@]}")" 1 MiB "reported" "–"
 table_row "CPU of the whole process over $((frames / 60)) s at 60 fps, 140 blocks, preview pulsing (n = $sessions)" \
     "$cpu" 2 "% of a core" "≤ 4 % median" "$(result "$cpu" 1 "<=" 4)"
-table_row "One frame in-process: the frame function with 140 blocks, preview, present (SDL dummy video)" "$frame_drawing" 1 µs \
+table_row "One frame in-process: the frame function with 140 blocks, preview, present (null backend)" "$frame_drawing" 1 µs \
     "reported" "–"
 table_row "$frames frames with the real clock (real binary: the pacer's wake-ups, traced)" "$elapsed" 1 ms \
     "$nominal_ms ± 17 ms every run" "$(pacing_result "$elapsed")"

@@ -1,7 +1,30 @@
 // SPDX-License-Identifier: MIT
 #include "platform/backend_base.h"
 
+#include <algorithm>
+#include <iostream>
+
+#include "canvas/changed_region.h"
+#include "canvas/integer_enlarge.h"
+#include "platform/system_files.h"
+
 namespace blockedit::platform {
+
+namespace {
+
+// A line break inside the text would split the line a reader greps for.
+std::string oneLine(std::string text) {
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    return text;
+}
+
+}  // namespace
+
+BackendBase::BackendBase(std::unique_ptr<Clock> clock)
+    : clock_(std::move(clock)), files_(std::make_unique<SystemCalls>(realSystemCalls())) {}
+
+BackendBase::~BackendBase() = default;
 
 ImageRef BackendBase::loadEmbeddedImage(std::string_view fileName, int flags) {
     return canvas_.loadEmbeddedImage(fileName, flags);
@@ -31,14 +54,69 @@ bool BackendBase::openWindow(int width, int height, int /*depth*/, int hertz, in
 }
 
 void BackendBase::presentFrame(int /*sync*/) {
-    prepareFrame();
+    takeCanvasChanges();
     if (pacer_) {
         pacer_->waitForNextFrame();
     } else {
-        pacer_.emplace(clock_, hertz_);
+        pacer_.emplace(*clock_, hertz_);
     }
-    showFrame();
+    showOutdatedRegion();
     input_.frameEnded();
+}
+
+void BackendBase::takeCanvasChanges() {
+    if (canvas_.width() == 0 || canvas_.height() == 0) return;
+    const canvas::PixelRect changed = canvas_.takeChangedRegion();
+    if (changed.width == 0) return;
+    const canvas::PixelRows window = windowPixels();
+    const int factor = window.width / canvas_.width();
+    if (window.pixels == nullptr || factor < 1 || window.width != canvas_.width() * factor ||
+        window.height != canvas_.height() * factor) {
+        return;
+    }
+    windowOutdated_ = unite(windowOutdated_, enlargeRegion(canvas_.rows(), changed, window, factor));
+}
+
+canvas::PixelRect BackendBase::wholeWindow() {
+    const canvas::PixelRows window = windowPixels();
+    return {0, 0, window.width, window.height};
+}
+
+void BackendBase::showOutdatedRegion() {
+    if (windowOutdated_.width == 0) return;
+    showRegion(windowOutdated_);
+    windowOutdated_ = {};
+}
+
+FileChoice BackendBase::showFileDialog(std::string_view title, std::string_view extensions, bool save,
+                                       std::string_view initialPath) {
+    FileChoice choice;
+    runOwnModalWindow([&] { choice = runFileDialog(title, extensions, save, initialPath); });
+    return choice;
+}
+
+void BackendBase::showMessage(std::string_view title, std::string_view text) {
+    const std::string titleText(title);
+    const std::string messageText(text);
+    runOwnModalWindow([&] {
+        std::string failures;
+        for (const MessageWay& way : messageWays()) {
+            const std::string failure = way(titleText, messageText);
+            if (failure.empty()) return;
+            failures += (failures.empty() ? "" : "; ") + failure;
+        }
+        std::string line = "blockedit: " + titleText + ": " + messageText;
+        if (!failures.empty()) line += " (no message window: " + failures + ")";
+        std::cerr << oneLine(std::move(line)) << '\n' << std::flush;
+    });
+}
+
+ReadResult BackendBase::readFileStart(const std::string& path, std::span<std::uint8_t> buffer) {
+    return platform::readFileStart(path, buffer, *files_);
+}
+
+ReplaceResult BackendBase::replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    return platform::replaceFile(path, bytes, *files_);
 }
 
 bool BackendBase::closeRequested() {
@@ -95,6 +173,7 @@ void BackendBase::runOwnModalWindow(const std::function<void()>& show) {
     ownModalWindowShown_ = true;
     show();
     afterOwnModalWindow();
+    windowExposed();  // the modal window may have covered it
     input_.forgetHeldButtons();
     ownModalWindowShown_ = false;
 }

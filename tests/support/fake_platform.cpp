@@ -3,12 +3,10 @@
 
 #include "assets/load_embedded_image.h"
 #include "canvas/global_alpha.h"
-#include "platform/system_files.h"
 
 namespace blockedit::test_support {
 
-FakePlatform::FakePlatform()
-    : BackendBase(clock_), systemCalls_(std::make_unique<platform::SystemCalls>(platform::realSystemCalls())) {}
+FakePlatform::FakePlatform() : NullPlatform(std::make_unique<InstantClock>()) {}
 
 FakePlatform::~FakePlatform() = default;
 
@@ -49,8 +47,8 @@ bool FakePlatform::openWindow(int width, int height, int depth, int hertz, int f
     return BackendBase::openWindow(width, height, depth, hertz, flags);
 }
 
-bool FakePlatform::createWindow(int, int) {
-    if (failOpenWindow) return false;
+bool FakePlatform::createWindow(int width, int height) {
+    if (failOpenWindow || !NullPlatform::createWindow(width, height)) return false;
     windowOpen = true;
     globalAlpha_ = 255;
     blendMode = platform::blendModeCopy;
@@ -82,16 +80,13 @@ void FakePlatform::clearCanvas() {
 void FakePlatform::presentFrame(int sync) {
     calls.push_back("presentFrame");
     BackendBase::presentFrame(sync);
+    presentedDraws = draws;
+    ++presentedFrames;
 }
 
 void FakePlatform::setWindowTitle(std::string_view title) {
     calls.push_back("setWindowTitle");
     windowTitle = title;
-}
-
-void FakePlatform::showFrame() {
-    presentedDraws = draws;
-    ++presentedFrames;
 }
 
 platform::ImageRef FakePlatform::loadEmbeddedImage(std::string_view fileName, int) {
@@ -151,20 +146,23 @@ void FakePlatform::resetKeyState() {
     BackendBase::resetKeyState();
 }
 
-void FakePlatform::runModalWindow(const std::function<void()>& answer) {
-    runOwnModalWindow([&] {
-        changeActivation(false);
-        answer();
-        changeActivation(true);
-    });
+void FakePlatform::asModalWindow(const std::function<void()>& answer) {
+    changeActivation(false);
+    answer();
+    changeActivation(true);
 }
 
 platform::FileChoice FakePlatform::showFileDialog(std::string_view title, std::string_view extensions, bool save,
                                                   std::string_view initialPath) {
     calls.push_back(save ? "showFileDialog save" : "showFileDialog open");
+    return BackendBase::showFileDialog(title, extensions, save, initialPath);
+}
+
+platform::FileChoice FakePlatform::runFileDialog(std::string_view title, std::string_view extensions, bool save,
+                                                 std::string_view initialPath) {
     shownDialogs.push_back({std::string(title), std::string(extensions), save, std::string(initialPath)});
     platform::FileChoice answer;
-    runModalWindow([&] {
+    asModalWindow([&] {
         if (dialogAnswers.empty()) return;
         answer = dialogAnswers.front();
         dialogAnswers.pop_front();
@@ -174,17 +172,17 @@ platform::FileChoice FakePlatform::showFileDialog(std::string_view title, std::s
 
 void FakePlatform::showMessage(std::string_view title, std::string_view text) {
     calls.push_back("showMessage");
-    runModalWindow([&] { shownMessages.push_back({std::string(title), std::string(text)}); });
+    BackendBase::showMessage(title, text);
 }
 
 platform::ReadResult FakePlatform::readFileStart(const std::string& path, std::span<std::uint8_t> buffer) {
     calls.push_back("readFileStart");
-    return platform::readFileStart(path, buffer, *systemCalls_);
+    return BackendBase::readFileStart(path, buffer);
 }
 
 platform::ReplaceResult FakePlatform::replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
     calls.push_back("replaceFile");
-    return platform::replaceFile(path, bytes, *systemCalls_);
+    return BackendBase::replaceFile(path, bytes);
 }
 
 }  // namespace blockedit::test_support

@@ -2,6 +2,7 @@
 // A platform without a window: scripted input, recorded drawing, every call logged in order.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend_base.h"
+#include "platform/null/null_platform.h"
 
 namespace blockedit::platform {
 struct SystemCalls;
@@ -60,8 +61,8 @@ private:
     std::int64_t nowMs_ = 0;
 };
 
-// The shared backend base with the window, the canvas and the dialogs replaced by records.
-class FakePlatform : public platform::BackendBase {
+// The null backend with scripted input, and the canvas and the dialogs replaced by records.
+class FakePlatform : public platform::NullPlatform {
 public:
     FakePlatform();
     ~FakePlatform() override;
@@ -101,7 +102,7 @@ public:
     std::vector<ShownMessage> shownMessages;
     // Level files are real files, reached through the system's own access with system calls a
     // test may make fail (see platform/system_files.h).
-    platform::SystemCalls& systemCalls() { return *systemCalls_; }
+    platform::SystemCalls& systemCalls() { return fileAccess(); }
 
     platform::ImageRef loadEmbeddedImage(std::string_view fileName, int flags) override;
     void setLogicalResolution(float width, float height) override;
@@ -130,16 +131,19 @@ public:
 private:
     bool createWindow(int width, int height) override;
     void handlePendingEvents() override;
-    void prepareFrame() override {}
-    void showFrame() override;
+    platform::FileChoice runFileDialog(std::string_view title, std::string_view extensions, bool save,
+                                       std::string_view initialPath) override;
+    std::span<const MessageWay> messageWays() const override { return messageWays_; }
     void afterOwnModalWindow() override { handlePendingEvents(); }
     // A modal window takes the activation from the editor's window and gives it back.
-    void runModalWindow(const std::function<void()>& answer);
+    void asModalWindow(const std::function<void()>& answer);
 
-    InstantClock clock_;
     std::vector<std::function<void()>> pendingEvents_;
     std::uint8_t globalAlpha_ = 255;
-    std::unique_ptr<platform::SystemCalls> systemCalls_;
+    const std::array<MessageWay, 1> messageWays_{[this](const std::string& title, const std::string& text) {
+        asModalWindow([&] { shownMessages.push_back({title, text}); });
+        return std::string();
+    }};
 };
 
 }  // namespace blockedit::test_support

@@ -6,15 +6,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
-#include <iostream>
-
 #include "assets/app_icon.h"
-#include "canvas/changed_region.h"
-#include "canvas/integer_enlarge.h"
 #include "platform/gtk/file_dialog.h"
 #include "platform/gtk/message_dialog.h"
-#include "platform/message_fallback.h"
-#include "platform/posix/level_io.h"
 #include "platform/sdl/key_codes.h"
 #include "platform/window_class.h"
 
@@ -28,8 +22,9 @@ constexpr int windowIconSize = 64;
 // How long to wait for the keyboard focus to come back after a dialog closes.
 constexpr Uint64 focusReturnTimeoutMs = 250;
 
-canvas::PixelRows rowsOf(const SDL_Surface& surface) {
-    return {static_cast<std::uint8_t*>(surface.pixels), surface.w, surface.h, surface.pitch};
+canvas::PixelRows rowsOf(const SDL_Surface* surface) {
+    if (surface == nullptr) return {nullptr, 0, 0, 0};
+    return {static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch};
 }
 
 // Window surfaces whose pixels are the canvas's own 0x..RRGGBB values.
@@ -48,7 +43,18 @@ int editorButton(std::uint8_t sdlButton) {
 
 }  // namespace
 
+SdlPlatform::SdlPlatform()
+    : BackendBase(std::make_unique<MonotonicClock>()),
+      // GTK's message dialog first; SDL's own box needs X core fonts, which many systems lack.
+      messageWays_{
+          [this](const std::string& title, const std::string& text) {
+              return showGtkMessage(title, text, x11WindowId(), whileDialogOpen_);
+          },
+          [this](const std::string& title, const std::string& text) { return showSdlMessage(title, text); },
+      } {}
+
 SdlPlatform::~SdlPlatform() {
+    if (convertedFrame_ != nullptr) SDL_FreeSurface(convertedFrame_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     if (initialised_) SDL_Quit();
 }
@@ -104,43 +110,30 @@ void SdlPlatform::setWindowIcon() {
     SDL_FreeSurface(surface);
 }
 
-void SdlPlatform::prepareFrame() {
+canvas::PixelRows SdlPlatform::windowPixels() {
     SDL_Surface* windowSurface = SDL_GetWindowSurface(window_);
-    canvas::PixelCanvas& canvas = pixelCanvas();
-    if (windowSurface == nullptr || canvas.width() == 0 || canvas.height() == 0) return;
-    const canvas::PixelRect changed = canvas.takeChangedRegion();
-    if (changed.width == 0) return;
-    const int factor = windowSurface->w / canvas.width();
-    if (takesCanvasPixels(*windowSurface) && factor >= 1 && windowSurface->w == canvas.width() * factor &&
-        windowSurface->h == canvas.height() * factor) {
-        windowOutdated_ = unite(windowOutdated_, enlargeRegion(canvas.rows(), changed, rowsOf(*windowSurface), factor));
-        return;
+    if (windowSurface == nullptr || takesCanvasPixels(*windowSurface)) return rowsOf(windowSurface);
+    // Any other window: the frame is kept as the canvas's pixels and converted as it is shown.
+    if (convertedFrame_ == nullptr || convertedFrame_->w != windowSurface->w ||
+        convertedFrame_->h != windowSurface->h) {
+        if (convertedFrame_ != nullptr) SDL_FreeSurface(convertedFrame_);
+        convertedFrame_ =
+            SDL_CreateRGBSurfaceWithFormat(0, windowSurface->w, windowSurface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (convertedFrame_ != nullptr) SDL_SetSurfaceBlendMode(convertedFrame_, SDL_BLENDMODE_NONE);
     }
-    // Any other window: SDL converts and stretches nearest-neighbour, without blending.
-    const canvas::PixelRows rows = canvas.rows();
-    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(rows.pixels, rows.width, rows.height, 32, rows.pitch,
-                                                           SDL_PIXELFORMAT_ARGB8888);
-    if (view == nullptr) return;
-    SDL_SetSurfaceBlendMode(view, SDL_BLENDMODE_NONE);
-    SDL_BlitScaled(view, nullptr, windowSurface, nullptr);
-    SDL_FreeSurface(view);
-    windowOutdated_ = wholeWindow();
+    return rowsOf(convertedFrame_);
 }
 
-canvas::PixelRect SdlPlatform::wholeWindow() const {
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
-    return {0, 0, width, height};
+void SdlPlatform::showRegion(const canvas::PixelRect& region) {
+    SDL_Rect rect{region.x, region.y, region.width, region.height};
+    SDL_Surface* windowSurface = SDL_GetWindowSurface(window_);
+    if (windowSurface == nullptr) return;
+    if (!takesCanvasPixels(*windowSurface) && convertedFrame_ != nullptr) {
+        SDL_Rect target = rect;
+        SDL_BlitSurface(convertedFrame_, &rect, windowSurface, &target);
+    }
+    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
 }
-
-void SdlPlatform::showWindowSurface() {
-    if (windowOutdated_.width == 0) return;
-    const SDL_Rect outdated{windowOutdated_.x, windowOutdated_.y, windowOutdated_.width, windowOutdated_.height};
-    SDL_UpdateWindowSurfaceRects(window_, &outdated, 1);
-    windowOutdated_ = {};
-}
-
-void SdlPlatform::showFrame() { showWindowSurface(); }
 
 void SdlPlatform::setWindowTitle(std::string_view title) {
     if (window_ == nullptr) return;
@@ -160,8 +153,6 @@ void SdlPlatform::setWindowTitle(std::string_view title) {
     }
     XFlush(display);
 }
-
-SDL_Surface* SdlPlatform::windowSurfaceForTesting() const { return SDL_GetWindowSurface(window_); }
 
 void SdlPlatform::handlePendingEvents() {
     SDL_Event event;
@@ -196,7 +187,7 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: input().closeRequestArrived(); break;
-                case SDL_WINDOWEVENT_EXPOSED: windowOutdated_ = wholeWindow(); break;
+                case SDL_WINDOWEVENT_EXPOSED: windowExposed(); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: windowActivationChanged(false, false); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     windowActivationChanged(true, (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0);
@@ -223,7 +214,7 @@ void SdlPlatform::answerWindowEvents() {
     if (SDL_GetMouseState(nullptr, nullptr) != 0 && SDL_GetGlobalMouseState(nullptr, nullptr) != 0) return;
     handlePendingEvents();
     // The window surface still holds the last frame: an uncovered part shows it again at once.
-    showWindowSurface();
+    showOutdatedRegion();
 }
 
 void SdlPlatform::afterOwnModalWindow() {
@@ -236,42 +227,19 @@ void SdlPlatform::afterOwnModalWindow() {
         SDL_Delay(2);
         handlePendingEvents();
     }
-    windowOutdated_ = wholeWindow();  // the modal window may have covered it
 }
 
-FileChoice SdlPlatform::showFileDialog(std::string_view title, std::string_view /*extensions*/, bool save,
-                                       std::string_view /*initialPath*/) {
+FileChoice SdlPlatform::runFileDialog(std::string_view title, std::string_view /*extensions*/, bool save,
+                                      std::string_view /*initialPath*/) {
     // The editor passes no filter and no starting folder: every file is listed, and the
     // chooser starts where the system wants.
-    FileChoice choice;
-    runOwnModalWindow([&] {
-        choice = showFileChooser(title, save ? FileChooserMode::save : FileChooserMode::open, x11WindowId(),
-                                 whileDialogOpen_);
-    });
-    return choice;
+    return showFileChooser(title, save ? FileChooserMode::save : FileChooserMode::open, x11WindowId(),
+                           whileDialogOpen_);
 }
 
-void SdlPlatform::showMessage(std::string_view title, std::string_view text) {
-    const std::string titleText(title);
-    const std::string messageText(text);
-    // SDL's own box is the fallback: it needs X core fonts, which many systems lack.
-    const MessageWay ways[] = {
-        [&] { return showGtkMessage(titleText, messageText, x11WindowId(), whileDialogOpen_); },
-        [&] {
-            const bool shown =
-                SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, titleText.c_str(), messageText.c_str(), window_) == 0;
-            return shown ? std::string() : "SDL: " + lastError();
-        },
-    };
-    runOwnModalWindow([&] { showMessageByFirstWorkingWay(ways, titleText, messageText, std::cerr); });
-}
-
-ReadResult SdlPlatform::readFileStart(const std::string& path, std::span<std::uint8_t> buffer) {
-    return platform::readFileStart(path, buffer);
-}
-
-ReplaceResult SdlPlatform::replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    return platform::replaceFile(path, bytes);
+std::string SdlPlatform::showSdlMessage(const std::string& title, const std::string& text) {
+    const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_) == 0;
+    return shown ? std::string() : "SDL: " + lastError();
 }
 
 }  // namespace blockedit::platform

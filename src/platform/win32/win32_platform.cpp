@@ -6,14 +6,9 @@
 
 #include <windowsx.h>
 
-#include <iostream>
 #include <optional>
 
-#include "canvas/changed_region.h"
-#include "canvas/integer_enlarge.h"
 #include "platform/input.h"
-#include "platform/message_fallback.h"
-#include "platform/system_files.h"
 #include "platform/win32/file_dialog.h"
 #include "platform/win32/key_translation.h"
 #include "platform/win32/resources.h"
@@ -122,29 +117,16 @@ bool Win32Platform::createWindow(int width, int height) {
     return true;
 }
 
-canvas::PixelRows Win32Platform::windowPixels() const {
+canvas::PixelRows Win32Platform::windowPixels() {
+    GdiFlush();  // GDI may still be reading the bits
+    // The DIB's DWORD 0x00RRGGBB is the canvas's pixel; GDI ignores the top byte.
     return {reinterpret_cast<std::uint8_t*>(framePixels_), windowWidth_, windowHeight_,
             windowWidth_ * static_cast<int>(sizeof(std::uint32_t))};
 }
 
-void Win32Platform::prepareFrame() {
-    canvas::PixelCanvas& canvas = pixelCanvas();
-    if (framePixels_ == nullptr || canvas.width() == 0 || canvas.height() == 0) return;
-    const canvas::PixelRect changed = canvas.takeChangedRegion();
-    if (changed.width == 0) return;
-    const int factor = windowWidth_ / canvas.width();
-    if (factor < 1 || windowWidth_ != canvas.width() * factor || windowHeight_ != canvas.height() * factor) return;
-    GdiFlush();  // GDI may still be reading the bits
-    // The DIB's DWORD 0x00RRGGBB is the canvas's pixel; GDI ignores the top byte.
-    windowOutdated_ = unite(windowOutdated_, enlargeRegion(canvas.rows(), changed, windowPixels(), factor));
-}
-
-void Win32Platform::showFrame() {
-    if (windowOutdated_.width == 0) return;
-    BitBlt(windowDc_, windowOutdated_.x, windowOutdated_.y, windowOutdated_.width, windowOutdated_.height, frameDc_,
-           windowOutdated_.x, windowOutdated_.y, SRCCOPY);
+void Win32Platform::showRegion(const canvas::PixelRect& region) {
+    BitBlt(windowDc_, region.x, region.y, region.width, region.height, frameDc_, region.x, region.y, SRCCOPY);
     GdiFlush();
-    windowOutdated_ = {};
 }
 
 void Win32Platform::paint() {
@@ -253,38 +235,22 @@ void Win32Platform::afterOwnModalWindow() {
     handlePendingEvents();
     // A key let go while the modal window had the keyboard sent its release there.
     for (int key = 1; key < static_cast<int>(keyDown_.size()); ++key) releaseIfUp(key);
-    windowOutdated_ = wholeWindow();  // the modal window may have covered it
 }
 
-FileChoice Win32Platform::showFileDialog(std::string_view title, std::string_view /*extensions*/, bool save,
-                                         std::string_view /*initialPath*/) {
+FileChoice Win32Platform::runFileDialog(std::string_view title, std::string_view /*extensions*/, bool save,
+                                        std::string_view /*initialPath*/) {
     // The editor passes no filter and no starting folder: every file is listed, and the
     // dialog starts where the system wants.
-    FileChoice choice;
-    runOwnModalWindow([&] { choice = showLevelFileDialog(window_, title, save); });
-    return choice;
+    return showLevelFileDialog(window_, title, save);
 }
 
-void Win32Platform::showMessage(std::string_view title, std::string_view text) {
-    const std::string titleText(title);
-    const std::string messageText(text);
-    const MessageWay ways[] = {[&]() -> std::string {
-        const std::optional<std::wstring> wideTitle = utf16FromUtf8(titleText);
-        const std::optional<std::wstring> wideText = utf16FromUtf8(messageText);
-        if (!wideTitle || !wideText) return "the message is not valid UTF-8";
-        if (MessageBoxW(window_, wideText->c_str(), wideTitle->c_str(), MB_OK | MB_ICONERROR) == 0)
-            return "MessageBoxW: " + lastError();
-        return {};
-    }};
-    runOwnModalWindow([&] { showMessageByFirstWorkingWay(ways, titleText, messageText, std::cerr); });
-}
-
-ReadResult Win32Platform::readFileStart(const std::string& path, std::span<std::uint8_t> buffer) {
-    return platform::readFileStart(path, buffer);
-}
-
-ReplaceResult Win32Platform::replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    return platform::replaceFile(path, bytes);
+std::string Win32Platform::showMessageBox(const std::string& title, const std::string& text) {
+    const std::optional<std::wstring> wideTitle = utf16FromUtf8(title);
+    const std::optional<std::wstring> wideText = utf16FromUtf8(text);
+    if (!wideTitle || !wideText) return "the message is not valid UTF-8";
+    if (MessageBoxW(window_, wideText->c_str(), wideTitle->c_str(), MB_OK | MB_ICONERROR) == 0)
+        return "MessageBoxW: " + lastError();
+    return {};
 }
 
 }  // namespace blockedit::platform

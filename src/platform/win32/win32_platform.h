@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "canvas/pixel_rows.h"
@@ -20,18 +21,13 @@ namespace blockedit::platform {
 
 class Win32Platform final : public BackendBase {
 public:
-    Win32Platform() : BackendBase(clock_) {}
+    Win32Platform() : BackendBase(std::make_unique<Win32Clock>()) {}
     ~Win32Platform() override;
 
     // Why the last window call failed, for messages.
     static std::string lastError();
 
     void setWindowTitle(std::string_view title) override;
-    FileChoice showFileDialog(std::string_view title, std::string_view extensions, bool save,
-                              std::string_view initialPath) override;
-    void showMessage(std::string_view title, std::string_view text) override;
-    ReadResult readFileStart(const std::string& path, std::span<std::uint8_t> buffer) override;
-    ReplaceResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) override;
 
     // What the window procedure hands on; the result is the message's, or nothing when
     // DefWindowProc should have it.
@@ -40,8 +36,11 @@ public:
 private:
     bool createWindow(int width, int height) override;
     void handlePendingEvents() override;
-    void prepareFrame() override;
-    void showFrame() override;
+    canvas::PixelRows windowPixels() override;
+    void showRegion(const canvas::PixelRect& region) override;
+    FileChoice runFileDialog(std::string_view title, std::string_view extensions, bool save,
+                             std::string_view initialPath) override;
+    std::span<const MessageWay> messageWays() const override { return messageWays_; }
     void afterOwnModalWindow() override;
 
     void keyDown(std::uintptr_t wParam, std::intptr_t lParam);
@@ -52,10 +51,8 @@ private:
     // one Shift key-up while both are held, and a modal window takes the releases it sees.
     void releaseIfUp(int key);
     void paint();
-    canvas::PixelRows windowPixels() const;
-    canvas::PixelRect wholeWindow() const { return {0, 0, windowWidth_, windowHeight_}; }
+    std::string showMessageBox(const std::string& title, const std::string& text);
 
-    Win32Clock clock_;
     HWND__* window_ = nullptr;
     HDC__* windowDc_ = nullptr;
     HDC__* frameDc_ = nullptr;
@@ -64,7 +61,9 @@ private:
     std::uint32_t* framePixels_ = nullptr;  // the DIB section's top-down 0x00RRGGBB rows
     int windowWidth_ = 0;
     int windowHeight_ = 0;
-    canvas::PixelRect windowOutdated_;  // frame pixels not yet sent to the screen
+    const std::array<MessageWay, 1> messageWays_{
+        [this](const std::string& title, const std::string& text) { return showMessageBox(title, text); },
+    };
     WheelAccumulator wheel_;
     std::array<bool, 256> keyDown_{};  // a key-up counts only for a key whose press came here
     unsigned buttonsDown_ = 0;         // one bit per editor button, for the pointer capture

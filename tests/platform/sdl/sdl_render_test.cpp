@@ -27,6 +27,16 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c) {
     return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
 }
 
+// The window surface of the one SDL window this process has open: the pixels as last presented.
+SDL_Surface* openWindowSurface() {
+    // Window ids count up from 1 over the process's life; each test closes its window again.
+    constexpr Uint32 idsTried = 1000;
+    for (Uint32 id = 1; id <= idsTried; ++id) {
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) return SDL_GetWindowSurface(window);
+    }
+    return nullptr;
+}
+
 std::uint32_t argbOf(const Rgb& c) {
     return 0xFF000000u | static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 |
            static_cast<std::uint32_t>(c.b);
@@ -45,7 +55,7 @@ protected:
     void TearDown() override { editor::shutDown(state); }
 
     Rgb windowPixel(int x, int y) const {
-        SDL_Surface* surface = platform.windowSurfaceForTesting();
+        SDL_Surface* surface = openWindowSurface();
         const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
         const std::uint32_t value = reinterpret_cast<const std::uint32_t*>(row)[x];
         std::uint8_t r, g, b;

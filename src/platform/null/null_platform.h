@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+// The backend with no window and no display: the frame's pixels go to memory, no event ever
+// comes, a file dialog is always cancelled and a message goes to standard error. Frames run
+// exactly as on a screen, which is what a benchmark of the program's own cost and a fake
+// platform need.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/backend_base.h"
+
+namespace blockedit::platform {
+
+class NullPlatform : public BackendBase {
+public:
+    // Paces the frames on `clock`.
+    explicit NullPlatform(std::unique_ptr<Clock> clock) : BackendBase(std::move(clock)) {}
+
+    void setWindowTitle(std::string_view /*title*/) override {}
+
+protected:
+    bool createWindow(int width, int height) override;
+    void handlePendingEvents() override {}
+    canvas::PixelRows windowPixels() override;
+    void showRegion(const canvas::PixelRect& /*region*/) override {}
+    FileChoice runFileDialog(std::string_view title, std::string_view extensions, bool save,
+                             std::string_view initialPath) override;
+    std::span<const MessageWay> messageWays() const override { return {}; }
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint32_t> windowPixels_;
+};
+
+}  // namespace blockedit::platform
