@@ -6,19 +6,21 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/virtual_keys.h"
+
 namespace blockedit::editor {
 
-inline constexpr int keyLeftCtrl = 162;
-inline constexpr int keyRightCtrl = 163;
-inline constexpr int keyF4 = 115;
-inline constexpr int keyW = 87;
-inline constexpr int keyQ = 81;
-inline constexpr int keyL = 76;
-inline constexpr int keyS = 83;
-inline constexpr int keyZ = 90;
-inline constexpr int keyY = 89;
-inline constexpr int keyLeftShift = 160;
-inline constexpr int keyRightShift = 161;
+inline constexpr int keyLeftCtrl = platform::vk::leftControl;
+inline constexpr int keyRightCtrl = platform::vk::rightControl;
+inline constexpr int keyF4 = platform::vk::f4;
+inline constexpr int keyW = 'W';
+inline constexpr int keyQ = 'Q';
+inline constexpr int keyL = 'L';
+inline constexpr int keyS = 'S';
+inline constexpr int keyZ = 'Z';
+inline constexpr int keyY = 'Y';
+inline constexpr int keyLeftShift = platform::vk::leftShift;
+inline constexpr int keyRightShift = platform::vk::rightShift;
 
 // Number keys of the main row and the catalogue positions they select, in polling order.
 inline constexpr std::array<std::pair<int, std::uint8_t>, 5> numberKeyPositions{{

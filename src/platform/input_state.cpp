@@ -66,7 +66,12 @@ void InputState::pointerMoved(int x, int y) {
     pointerY_ = y;
 }
 
-void InputState::wheelTurned(int delta) { wheelPosition_ += delta / wheelDeltaPerNotch; }
+void InputState::wheelTurned(int delta) {
+    if ((wheelPending_ > 0 && delta < 0) || (wheelPending_ < 0 && delta > 0)) wheelPending_ = 0;
+    const int total = wheelPending_ + delta;
+    wheelPending_ = total % wheelDeltaPerNotch;
+    wheelPosition_ += total / wheelDeltaPerNotch;
+}
 
 void InputState::closeRequestArrived() { closeRequested_ = true; }
 

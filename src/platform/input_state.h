@@ -26,7 +26,9 @@ public:
     void buttonPressed(int button);
     void buttonReleased(int button);
     void pointerMoved(int x, int y);
-    void wheelTurned(int delta);  // 120 per notch, positive away from the user
+    // 120 per notch, positive away from the user. Fractions of a notch, as high-resolution wheels
+    // send them, add up until they make one; a turn the other way drops what was pending.
+    void wheelTurned(int delta);
     void closeRequestArrived();
     void activationChanged(ActivationChange change);
     // The end of a frame: the presented frame was the last one a tap may still be read in.
@@ -73,6 +75,7 @@ private:
     int pointerX_ = 0;
     int pointerY_ = 0;
     int wheelPosition_ = 0;
+    int wheelPending_ = 0;  // of a notch, always less than one either way
     bool closeRequested_ = false;
 };
 

@@ -12,6 +12,7 @@
 #include "editor/edit_history.h"
 #include "editor/editor.h"
 #include "editor/window_title.h"
+#include "platform/virtual_keys.h"
 #include "support/fake_platform.h"
 #include "support/placed_blocks.h"
 #include "support/scratch_files.h"
@@ -25,8 +26,9 @@ using test_support::place;
 using test_support::placed;
 using test_support::Placed;
 
-constexpr int keyZ = 90, keyY = 89, keyL = 76, keyS = 83;
-constexpr int keyLeftCtrl = 162, keyRightCtrl = 163, keyLeftShift = 160, keyRightShift = 161;
+constexpr int keyZ = 'Z', keyY = 'Y', keyL = 'L', keyS = 'S';
+constexpr int keyLeftCtrl = platform::vk::leftControl, keyRightCtrl = platform::vk::rightControl;
+constexpr int keyLeftShift = platform::vk::leftShift, keyRightShift = platform::vk::rightShift;
 
 class EditHistoryTest : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include "canvas/global_alpha.h"
 #include "editor/block.h"
 #include "editor/editor.h"
+#include "platform/virtual_keys.h"
 #include "support/fake_platform.h"
 #include "support/placed_blocks.h"
 
@@ -19,8 +20,12 @@ namespace {
 using platform::leftButton;
 using platform::rightButton;
 using test_support::placed;
+namespace vk = platform::vk;
 
-constexpr int keyW = 87, keyQ = 81, keyF4 = 115, keyLeftCtrl = 162, keyRightCtrl = 163;
+// A key query as the fake platform logs it.
+std::string askedFor(const char* query, int key) { return std::string(query) + " " + std::to_string(key); }
+
+constexpr int keyW = 'W', keyQ = 'Q', keyF4 = vk::f4, keyLeftCtrl = vk::leftControl, keyRightCtrl = vk::rightControl;
 
 class FrameTest : public ::testing::Test {
 protected:
@@ -71,13 +76,33 @@ TEST_F(FrameTest, AFramePollsAndDrawsInItsFixedOrder) {
     platform.movePointer(100, 100);
     ASSERT_TRUE(frame());
     // The placed block makes the grid differ from the empty one: the title gets its "*".
-    const std::vector<std::string> expected{
-        "closeRequested",   "isKeyHeld 162",    "isKeyHeld 163",    "wheelPosition",    "keyPressCount 87",
-        "wheelPosition",    "keyPressCount 81", "keyPressCount 76", "keyPressCount 83", "keyPressCount 90",
-        "keyPressCount 89", "keyPressCount 49", "keyPressCount 50", "keyPressCount 51", "keyPressCount 52",
-        "keyPressCount 53", "drawImageAt",      "pointerX",         "pointerY",         "isButtonHeld 1",
-        "isButtonHeld 2",   "setWindowTitle",   "setGlobalAlpha",   "drawImageAt",      "setGlobalAlpha",
-        "presentFrame",     "clearCanvas"};
+    const std::vector<std::string> expected{"closeRequested",
+                                            askedFor("isKeyHeld", vk::leftControl),
+                                            askedFor("isKeyHeld", vk::rightControl),
+                                            "wheelPosition",
+                                            askedFor("keyPressCount", 'W'),
+                                            "wheelPosition",
+                                            askedFor("keyPressCount", 'Q'),
+                                            askedFor("keyPressCount", 'L'),
+                                            askedFor("keyPressCount", 'S'),
+                                            askedFor("keyPressCount", 'Z'),
+                                            askedFor("keyPressCount", 'Y'),
+                                            askedFor("keyPressCount", '1'),
+                                            askedFor("keyPressCount", '2'),
+                                            askedFor("keyPressCount", '3'),
+                                            askedFor("keyPressCount", '4'),
+                                            askedFor("keyPressCount", '5'),
+                                            "drawImageAt",
+                                            "pointerX",
+                                            "pointerY",
+                                            "isButtonHeld 1",
+                                            "isButtonHeld 2",
+                                            "setWindowTitle",
+                                            "setGlobalAlpha",
+                                            "drawImageAt",
+                                            "setGlobalAlpha",
+                                            "presentFrame",
+                                            "clearCanvas"};
     EXPECT_EQ(platform.calls, expected);
 }
 

@@ -6,20 +6,21 @@
 #include <vector>
 
 #include "platform/input_state.h"
+#include "platform/virtual_keys.h"
 
 namespace blockedit::platform {
 namespace {
 
 TEST(InputState, APressCountsOnceUntilReleasedAndAutoRepeatIsNoPress) {
     InputState input;
-    input.keyPressed(87, false);
-    input.keyPressed(87, true);
-    input.keyPressed(87, false);  // still down: no second press
-    EXPECT_TRUE(input.isKeyHeld(87));
-    EXPECT_EQ(input.takeKeyPressCount(87), 1);
-    EXPECT_EQ(input.takeKeyPressCount(87), 0);  // reading clears the count
-    input.keyReleased(87);
-    EXPECT_FALSE(input.isKeyHeld(87));
+    input.keyPressed('W', false);
+    input.keyPressed('W', true);
+    input.keyPressed('W', false);  // still down: no second press
+    EXPECT_TRUE(input.isKeyHeld('W'));
+    EXPECT_EQ(input.takeKeyPressCount('W'), 1);
+    EXPECT_EQ(input.takeKeyPressCount('W'), 0);  // reading clears the count
+    input.keyReleased('W');
+    EXPECT_FALSE(input.isKeyHeld('W'));
 }
 
 TEST(InputState, PressesBetweenTwoReadsAreAllCounted) {
@@ -54,18 +55,45 @@ TEST(InputState, TheWheelCountsWholeNotchesAndReadingKeepsIt) {
     EXPECT_EQ(input.wheelPosition(), -1);
 }
 
+// High-resolution wheels send fractions of a notch, on every system.
+TEST(InputState, WheelFractionsAddUpToNotchesAndATurnBackDropsThem) {
+    struct Case {
+        const char* name;
+        std::vector<int> deltas;
+        std::vector<int> positions;  // after each delta
+    };
+    const Case cases[] = {
+        {"one notch each way", {120, -120}, {1, 0}},
+        {"several notches at once", {360}, {3}},
+        {"fractions add up to a notch", {40, 40, 40, 40}, {0, 0, 1, 1}},
+        {"the rest of a notch and a half waits", {180, 60}, {1, 2}},
+        {"a turn back starts from nothing", {60, -60, -60}, {0, 0, -1}},
+        {"a turn back counts alone", {100, -130}, {0, -1}},
+        {"backward fractions", {-30, -30, -30, -30, -120}, {0, 0, 0, -1, -2}},
+    };
+    for (const Case& c : cases) {
+        InputState input;
+        std::vector<int> positions;
+        for (const int delta : c.deltas) {
+            input.wheelTurned(delta);
+            positions.push_back(input.wheelPosition());
+        }
+        EXPECT_EQ(positions, c.positions) << c.name;
+    }
+}
+
 TEST(InputState, MouseResetForgetsButtonsAndWheelButKeepsThePointerAndKeys) {
     InputState input;
     input.pointerMoved(-20, 500);
     input.buttonPressed(1);
     input.wheelTurned(120);
-    input.keyPressed(65, false);
+    input.keyPressed('A', false);
     input.resetMouseState();
     EXPECT_FALSE(input.isButtonHeld(1));
     EXPECT_EQ(input.wheelPosition(), 0);
     EXPECT_EQ(input.pointerX(), -20);
     EXPECT_EQ(input.pointerY(), 500);
-    EXPECT_TRUE(input.isKeyHeld(65));
+    EXPECT_TRUE(input.isKeyHeld('A'));
     // A button held through the reset reads released until it is let go and pressed again.
     input.buttonReleased(1);
     input.buttonPressed(1);
@@ -74,14 +102,14 @@ TEST(InputState, MouseResetForgetsButtonsAndWheelButKeepsThePointerAndKeys) {
 
 TEST(InputState, KeyResetForgetsKeysAndTheirRepeatsButNotTheMouse) {
     InputState input;
-    input.keyPressed(83, false);
+    input.keyPressed('S', false);
     input.buttonPressed(2);
     input.resetKeyState();
-    EXPECT_FALSE(input.isKeyHeld(83));
-    EXPECT_EQ(input.takeKeyPressCount(83), 0);
-    input.keyPressed(83, true);  // the key is still physically held and repeating
-    EXPECT_FALSE(input.isKeyHeld(83));
-    EXPECT_EQ(input.takeKeyPressCount(83), 0);
+    EXPECT_FALSE(input.isKeyHeld('S'));
+    EXPECT_EQ(input.takeKeyPressCount('S'), 0);
+    input.keyPressed('S', true);  // the key is still physically held and repeating
+    EXPECT_FALSE(input.isKeyHeld('S'));
+    EXPECT_EQ(input.takeKeyPressCount('S'), 0);
     EXPECT_TRUE(input.isButtonHeld(2));
 }
 
@@ -110,12 +138,12 @@ TEST(InputState, ActivationFromOrToAnotherProcessResetsBothButOwnWindowsDoNot) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         InputState input;
-        input.keyPressed(76, false);
+        input.keyPressed('L', false);
         input.buttonPressed(1);
         input.wheelTurned(120);
         input.activationChanged(c.change);
-        EXPECT_EQ(input.isKeyHeld(76), !c.resets);
-        EXPECT_EQ(input.takeKeyPressCount(76), c.resets ? 0 : 1);
+        EXPECT_EQ(input.isKeyHeld('L'), !c.resets);
+        EXPECT_EQ(input.takeKeyPressCount('L'), c.resets ? 0 : 1);
         EXPECT_EQ(input.isButtonHeld(1), !c.resets);
         EXPECT_EQ(input.wheelPosition(), c.resets ? 0 : 1);
     }
@@ -161,15 +189,15 @@ TEST(InputState, ATapReadsHeldForOneFrameAndAHoldExactlyAsLongAsItLasts) {
 TEST(InputState, KeysTapLikeButtonsAndEachSwitchOnItsOwn) {
     InputState input;
     // An instant chord: every press and release before any query.
-    input.keyPressed(162, false);
-    input.keyPressed(115, false);
-    input.keyReleased(115);
-    input.keyReleased(162);
-    EXPECT_TRUE(input.isKeyHeld(162));
-    EXPECT_TRUE(input.isKeyHeld(115));
-    EXPECT_FALSE(input.isKeyHeld(163));
+    input.keyPressed(vk::leftControl, false);
+    input.keyPressed(vk::f4, false);
+    input.keyReleased(vk::f4);
+    input.keyReleased(vk::leftControl);
+    EXPECT_TRUE(input.isKeyHeld(vk::leftControl));
+    EXPECT_TRUE(input.isKeyHeld(vk::f4));
+    EXPECT_FALSE(input.isKeyHeld(vk::rightControl));
     EXPECT_FALSE(input.isButtonHeld(1));
-    EXPECT_EQ(input.takeKeyPressCount(115), 1);
+    EXPECT_EQ(input.takeKeyPressCount(vk::f4), 1);
 }
 
 TEST(InputState, ResetsAndADialogForgetTaps) {
@@ -189,11 +217,11 @@ TEST(InputState, ResetsAndADialogForgetTaps) {
         InputState input;
         input.buttonPressed(1);
         input.buttonReleased(1);
-        input.keyPressed(87, false);
-        input.keyReleased(87);
+        input.keyPressed('W', false);
+        input.keyReleased('W');
         c.forget(input);
         EXPECT_EQ(input.isButtonHeld(1), !c.buttonForgotten);
-        EXPECT_EQ(input.isKeyHeld(87), !c.keyForgotten);
+        EXPECT_EQ(input.isKeyHeld('W'), !c.keyForgotten);
     }
 }
 

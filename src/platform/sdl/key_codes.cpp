@@ -4,23 +4,25 @@
 #include <array>
 #include <utility>
 
+#include "platform/virtual_keys.h"
+
 namespace blockedit::platform {
 
 namespace {
 
 constexpr int oemCodeForCharacter(SDL_Keycode character) {
     switch (character) {
-        case ';': return 186;
-        case '=': return 187;
-        case ',': return 188;
-        case '-': return 189;
-        case '.': return 190;
-        case '/': return 191;
-        case '`': return 192;
-        case '[': return 219;
-        case '\\': return 220;
-        case ']': return 221;
-        case '\'': return 222;
+        case ';': return vk::semicolon;
+        case '=': return vk::equals;
+        case ',': return vk::comma;
+        case '-': return vk::minus;
+        case '.': return vk::period;
+        case '/': return vk::slash;
+        case '`': return vk::grave;
+        case '[': return vk::leftBracket;
+        case '\\': return vk::backslash;
+        case ']': return vk::rightBracket;
+        case '\'': return vk::apostrophe;
         default: return 0;
     }
 }
@@ -28,26 +30,36 @@ constexpr int oemCodeForCharacter(SDL_Keycode character) {
 // Keys of the US layout's positions, and keys that type no character.
 // clang-format off
 constexpr std::array<std::pair<SDL_Scancode, int>, 60> codesByPosition{{
-    {SDL_SCANCODE_RETURN, 13},       {SDL_SCANCODE_ESCAPE, 27},     {SDL_SCANCODE_BACKSPACE, 8},
-    {SDL_SCANCODE_TAB, 9},           {SDL_SCANCODE_SPACE, 32},      {SDL_SCANCODE_MINUS, 189},
-    {SDL_SCANCODE_EQUALS, 187},      {SDL_SCANCODE_LEFTBRACKET, 219}, {SDL_SCANCODE_RIGHTBRACKET, 221},
-    {SDL_SCANCODE_BACKSLASH, 220},   {SDL_SCANCODE_NONUSHASH, 220}, {SDL_SCANCODE_SEMICOLON, 186},
-    {SDL_SCANCODE_APOSTROPHE, 222},  {SDL_SCANCODE_GRAVE, 192},     {SDL_SCANCODE_COMMA, 188},
-    {SDL_SCANCODE_PERIOD, 190},      {SDL_SCANCODE_SLASH, 191},     {SDL_SCANCODE_NONUSBACKSLASH, 226},
-    {SDL_SCANCODE_CAPSLOCK, 20},     {SDL_SCANCODE_PRINTSCREEN, 44}, {SDL_SCANCODE_SCROLLLOCK, 145},
-    {SDL_SCANCODE_PAUSE, 19},        {SDL_SCANCODE_INSERT, 45},     {SDL_SCANCODE_HOME, 36},
-    {SDL_SCANCODE_PAGEUP, 33},       {SDL_SCANCODE_DELETE, 46},     {SDL_SCANCODE_END, 35},
-    {SDL_SCANCODE_PAGEDOWN, 34},     {SDL_SCANCODE_RIGHT, 39},      {SDL_SCANCODE_LEFT, 37},
-    {SDL_SCANCODE_DOWN, 40},         {SDL_SCANCODE_UP, 38},         {SDL_SCANCODE_NUMLOCKCLEAR, 144},
-    {SDL_SCANCODE_KP_DIVIDE, 111},   {SDL_SCANCODE_KP_MULTIPLY, 106}, {SDL_SCANCODE_KP_MINUS, 109},
-    {SDL_SCANCODE_KP_PLUS, 107},     {SDL_SCANCODE_KP_ENTER, 13},   {SDL_SCANCODE_APPLICATION, 93},
-    {SDL_SCANCODE_LCTRL, 162},       {SDL_SCANCODE_LSHIFT, 160},    {SDL_SCANCODE_LALT, 164},
-    {SDL_SCANCODE_LGUI, 91},         {SDL_SCANCODE_RCTRL, 163},     {SDL_SCANCODE_RSHIFT, 161},
-    {SDL_SCANCODE_RALT, 165},        {SDL_SCANCODE_RGUI, 92},       {SDL_SCANCODE_F13, 124},
-    {SDL_SCANCODE_F14, 125},         {SDL_SCANCODE_F15, 126},       {SDL_SCANCODE_F16, 127},
-    {SDL_SCANCODE_F17, 128},         {SDL_SCANCODE_F18, 129},       {SDL_SCANCODE_F19, 130},
-    {SDL_SCANCODE_F20, 131},         {SDL_SCANCODE_F21, 132},       {SDL_SCANCODE_F22, 133},
-    {SDL_SCANCODE_F23, 134},         {SDL_SCANCODE_F24, 135},       {SDL_SCANCODE_MODE, 165},
+    {SDL_SCANCODE_RETURN, vk::enter},            {SDL_SCANCODE_ESCAPE, vk::escape},
+    {SDL_SCANCODE_BACKSPACE, vk::backspace},     {SDL_SCANCODE_TAB, vk::tab},
+    {SDL_SCANCODE_SPACE, vk::space},             {SDL_SCANCODE_MINUS, vk::minus},
+    {SDL_SCANCODE_EQUALS, vk::equals},           {SDL_SCANCODE_LEFTBRACKET, vk::leftBracket},
+    {SDL_SCANCODE_RIGHTBRACKET, vk::rightBracket}, {SDL_SCANCODE_BACKSLASH, vk::backslash},
+    {SDL_SCANCODE_NONUSHASH, vk::backslash},     {SDL_SCANCODE_SEMICOLON, vk::semicolon},
+    {SDL_SCANCODE_APOSTROPHE, vk::apostrophe},   {SDL_SCANCODE_GRAVE, vk::grave},
+    {SDL_SCANCODE_COMMA, vk::comma},             {SDL_SCANCODE_PERIOD, vk::period},
+    {SDL_SCANCODE_SLASH, vk::slash},             {SDL_SCANCODE_NONUSBACKSLASH, vk::extraBackslash},
+    {SDL_SCANCODE_CAPSLOCK, vk::capsLock},       {SDL_SCANCODE_PRINTSCREEN, vk::printScreen},
+    {SDL_SCANCODE_SCROLLLOCK, vk::scrollLock},   {SDL_SCANCODE_PAUSE, vk::pause},
+    {SDL_SCANCODE_INSERT, vk::insert},           {SDL_SCANCODE_HOME, vk::home},
+    {SDL_SCANCODE_PAGEUP, vk::pageUp},           {SDL_SCANCODE_DELETE, vk::deleteKey},
+    {SDL_SCANCODE_END, vk::end},                 {SDL_SCANCODE_PAGEDOWN, vk::pageDown},
+    {SDL_SCANCODE_RIGHT, vk::right},             {SDL_SCANCODE_LEFT, vk::left},
+    {SDL_SCANCODE_DOWN, vk::down},               {SDL_SCANCODE_UP, vk::up},
+    {SDL_SCANCODE_NUMLOCKCLEAR, vk::numLock},    {SDL_SCANCODE_KP_DIVIDE, vk::divide},
+    {SDL_SCANCODE_KP_MULTIPLY, vk::multiply},    {SDL_SCANCODE_KP_MINUS, vk::subtract},
+    {SDL_SCANCODE_KP_PLUS, vk::add},             {SDL_SCANCODE_KP_ENTER, vk::enter},
+    {SDL_SCANCODE_APPLICATION, vk::applications}, {SDL_SCANCODE_LCTRL, vk::leftControl},
+    {SDL_SCANCODE_LSHIFT, vk::leftShift},        {SDL_SCANCODE_LALT, vk::leftAlt},
+    {SDL_SCANCODE_LGUI, vk::leftWindows},        {SDL_SCANCODE_RCTRL, vk::rightControl},
+    {SDL_SCANCODE_RSHIFT, vk::rightShift},       {SDL_SCANCODE_RALT, vk::rightAlt},
+    {SDL_SCANCODE_RGUI, vk::rightWindows},       {SDL_SCANCODE_F13, vk::f13},
+    {SDL_SCANCODE_F14, vk::f13 + 1},             {SDL_SCANCODE_F15, vk::f13 + 2},
+    {SDL_SCANCODE_F16, vk::f13 + 3},             {SDL_SCANCODE_F17, vk::f13 + 4},
+    {SDL_SCANCODE_F18, vk::f13 + 5},             {SDL_SCANCODE_F19, vk::f13 + 6},
+    {SDL_SCANCODE_F20, vk::f13 + 7},             {SDL_SCANCODE_F21, vk::f13 + 8},
+    {SDL_SCANCODE_F22, vk::f13 + 9},             {SDL_SCANCODE_F23, vk::f13 + 10},
+    {SDL_SCANCODE_F24, vk::f13 + 11},            {SDL_SCANCODE_MODE, vk::rightAlt},
 }};
 // clang-format on
 
@@ -56,8 +68,12 @@ constexpr std::array<SDL_Scancode, 11> keypadKeys{SDL_SCANCODE_KP_1, SDL_SCANCOD
                                                   SDL_SCANCODE_KP_4, SDL_SCANCODE_KP_5,     SDL_SCANCODE_KP_6,
                                                   SDL_SCANCODE_KP_7, SDL_SCANCODE_KP_8,     SDL_SCANCODE_KP_9,
                                                   SDL_SCANCODE_KP_0, SDL_SCANCODE_KP_PERIOD};
-constexpr std::array<int, 11> keypadCodesWithNumLock{97, 98, 99, 100, 101, 102, 103, 104, 105, 96, 110};
-constexpr std::array<int, 11> keypadCodesWithoutNumLock{35, 40, 34, 37, 12, 39, 36, 38, 33, 45, 46};
+constexpr std::array<int, 11> keypadCodesWithNumLock{vk::numpad0 + 1, vk::numpad0 + 2, vk::numpad0 + 3, vk::numpad0 + 4,
+                                                     vk::numpad0 + 5, vk::numpad0 + 6, vk::numpad0 + 7, vk::numpad0 + 8,
+                                                     vk::numpad0 + 9, vk::numpad0,     vk::decimal};
+constexpr std::array<int, 11> keypadCodesWithoutNumLock{vk::end,    vk::down,   vk::pageDown, vk::left,
+                                                        vk::clear,  vk::right,  vk::home,     vk::up,
+                                                        vk::pageUp, vk::insert, vk::deleteKey};
 
 int keypadCode(SDL_Scancode scancode, bool numLockOn) {
     for (std::size_t i = 0; i < keypadKeys.size(); ++i) {
@@ -70,7 +86,7 @@ int keypadCode(SDL_Scancode scancode, bool numLockOn) {
 
 int codeByPosition(SDL_Scancode scancode) {
     if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return 'A' + (scancode - SDL_SCANCODE_A);
-    if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) return 112 + (scancode - SDL_SCANCODE_F1);
+    if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) return vk::f1 + (scancode - SDL_SCANCODE_F1);
     for (const auto& [position, code] : codesByPosition) {
         if (position == scancode) return code;
     }

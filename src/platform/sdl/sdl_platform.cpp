@@ -6,6 +6,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <cmath>
+
 #include "assets/app_icon.h"
 #include "platform/gtk/file_dialog.h"
 #include "platform/gtk/message_dialog.h"
@@ -180,7 +182,7 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
         case SDL_MOUSEWHEEL: {
             const float notches =
                 event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY : event.wheel.preciseY;
-            input().wheelTurned(static_cast<int>(notches * InputState::wheelDeltaPerNotch));
+            input().wheelTurned(static_cast<int>(std::lround(notches * InputState::wheelDeltaPerNotch)));
             break;
         }
         case SDL_QUIT: input().closeRequestArrived(); break;

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/key_translation.h"
 
+#include "platform/virtual_keys.h"
+
 namespace blockedit::platform {
 
 namespace {
 
-constexpr std::uintptr_t virtualShift = 0x10, virtualControl = 0x11, virtualAlt = 0x12;
-constexpr int leftShift = 160, rightShift = 161, leftControl = 162, rightControl = 163, leftAlt = 164, rightAlt = 165;
 constexpr unsigned rightShiftScanCode = 0x36;  // the same on every layout: scan codes name positions
 
 unsigned scanCode(std::intptr_t keyData) { return (static_cast<std::uint32_t>(keyData) >> 16) & 0xFF; }
@@ -16,9 +16,9 @@ bool isExtendedKey(std::intptr_t keyData) { return (static_cast<std::uint32_t>(k
 
 int editorKeyCode(std::uintptr_t virtualKey, std::intptr_t keyData) {
     switch (virtualKey) {
-        case virtualShift: return scanCode(keyData) == rightShiftScanCode ? rightShift : leftShift;
-        case virtualControl: return isExtendedKey(keyData) ? rightControl : leftControl;
-        case virtualAlt: return isExtendedKey(keyData) ? rightAlt : leftAlt;
+        case vk::shift: return scanCode(keyData) == rightShiftScanCode ? vk::rightShift : vk::leftShift;
+        case vk::control: return isExtendedKey(keyData) ? vk::rightControl : vk::leftControl;
+        case vk::alt: return isExtendedKey(keyData) ? vk::rightAlt : vk::leftAlt;
         default: return virtualKey >= 1 && virtualKey <= 255 ? static_cast<int>(virtualKey) : 0;
     }
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/input.h"
+#include "platform/virtual_keys.h"
 #include "platform/win32/file_dialog.h"
 #include "platform/win32/key_translation.h"
 #include "platform/win32/resources.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr wchar_t windowClassName[] = L"blockedit";
 constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;  // fixed size
-constexpr int keyLeftShift = 160, keyRightShift = 161;
 
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
@@ -155,8 +155,8 @@ void Win32Platform::handlePendingEvents() {
         // No TranslateMessage: keys are polled, never typed as characters.
         DispatchMessageW(&message);
     }
-    releaseIfUp(keyLeftShift);
-    releaseIfUp(keyRightShift);
+    releaseIfUp(vk::leftShift);
+    releaseIfUp(vk::rightShift);
 }
 
 void Win32Platform::releaseIfUp(int key) {
@@ -219,7 +219,7 @@ bool Win32Platform::handleMessage(unsigned message, std::uintptr_t wParam, std::
             return true;
         case WM_MOUSEMOVE: input().pointerMoved(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return true;
         case WM_MOUSEWHEEL:
-            if (const int whole = wheel_.add(GET_WHEEL_DELTA_WPARAM(wParam)); whole != 0) input().wheelTurned(whole);
+            input().wheelTurned(GET_WHEEL_DELTA_WPARAM(wParam));
             return true;
         case WM_CLOSE: input().closeRequestArrived(); return true;
         case WM_ACTIVATE: windowActivationChanged(LOWORD(wParam) != WA_INACTIVE, HIWORD(wParam) != 0); return false;

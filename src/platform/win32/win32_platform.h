@@ -10,7 +10,6 @@
 
 #include "canvas/pixel_rows.h"
 #include "platform/backend_base.h"
-#include "platform/win32/wheel_accumulator.h"
 #include "platform/win32/win32_clock.h"
 
 struct HWND__;
@@ -64,7 +63,6 @@ private:
     const std::array<MessageWay, 1> messageWays_{
         [this](const std::string& title, const std::string& text) { return showMessageBox(title, text); },
     };
-    WheelAccumulator wheel_;
     std::array<bool, 256> keyDown_{};  // a key-up counts only for a key whose press came here
     unsigned buttonsDown_ = 0;         // one bit per editor button, for the pointer capture
 };

@@ -14,6 +14,7 @@
 #include "editor/block_descriptor.h"
 #include "editor/editor.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/virtual_keys.h"
 
 namespace blockedit::platform {
 namespace {
@@ -167,9 +168,9 @@ TEST_F(RenderTest, SdlEventsBecomeKeyPressesButtonsWheelNotchesAndCloseRequests)
     ctrl.key.keysym.scancode = SDL_SCANCODE_RCTRL;
     ctrl.key.keysym.sym = SDLK_RCTRL;
     push(ctrl);
-    EXPECT_EQ(platform.keyPressCount(87), 1);
-    EXPECT_TRUE(platform.isKeyHeld(163));
-    EXPECT_FALSE(platform.isKeyHeld(162));
+    EXPECT_EQ(platform.keyPressCount('W'), 1);
+    EXPECT_TRUE(platform.isKeyHeld(vk::rightControl));
+    EXPECT_FALSE(platform.isKeyHeld(vk::leftControl));
 
     SDL_Event button{};
     button.type = SDL_MOUSEBUTTONDOWN;
@@ -184,6 +185,14 @@ TEST_F(RenderTest, SdlEventsBecomeKeyPressesButtonsWheelNotchesAndCloseRequests)
     wheel.wheel.preciseY = -1.0f;
     push(wheel);
     EXPECT_EQ(platform.wheelPosition(), -1);
+    // A high-resolution wheel's thirds of a notch, away from the user, add up to one.
+    wheel.wheel.y = 0;
+    wheel.wheel.preciseY = 1.0f / 3;
+    push(wheel);
+    push(wheel);
+    EXPECT_EQ(platform.wheelPosition(), -1);
+    push(wheel);
+    EXPECT_EQ(platform.wheelPosition(), 0);
 
     SDL_Event close{};
     close.type = SDL_WINDOWEVENT;
