@@ -52,13 +52,13 @@ void endStroke(EditorState& state) {
 // Each command runs its dialog and its file access to completion inside this frame.
 void runLevelCommands(platform::Platform& platform, EditorState& state) {
     if (platform.keyPressCount(keyL) != 0) {
-        state.lastLoad = levelfile::loadLevel(platform, platform);
-        if (state.lastLoad->result == levelfile::CommandResult::done) {
+        const levelfile::LoadOutcome loaded = levelfile::loadLevel(platform, platform);
+        if (loaded.result == levelfile::CommandResult::done) {
             endStroke(state);
-            placeLevel(state.lastLoad->codes);
+            placeLevel(loaded.codes);
             state.history.record(levelOfPlacedBlocks());
-            state.levelPath = state.lastLoad->path;
-            state.levelOnDisk = state.lastLoad->codes;
+            state.levelPath = loaded.path;
+            state.levelOnDisk = loaded.codes;
         }
     }
     if (platform.keyPressCount(keyS) != 0) {
@@ -122,7 +122,6 @@ bool startUp(platform::Platform& platform, EditorState& state) {
     platform.setBlendMode(platform::blendModeAlpha);
     state.currentDescriptor = TBlockDescriptor::descriptorList.front();
     state.pulseCounter = 0;
-    state.lastLoad.reset();
     state.history.reset(levelOfPlacedBlocks());
     state.strokeStart.reset();
     state.levelPath.clear();

@@ -17,7 +17,6 @@ namespace blockedit::editor {
 struct EditorState {
     std::shared_ptr<TBlockDescriptor> currentDescriptor;  // the selected kind, never null after start-up
     std::int32_t pulseCounter = 0;                        // degrees, +3 per frame
-    std::optional<levelfile::LoadOutcome> lastLoad;       // what L last did; nothing before it is hit
     EditHistory history;                                  // the grid after each edit
     // The grid as the current stroke of a held button found it; nothing while no button is held.
     std::optional<levelfile::CellCodes> strokeStart;

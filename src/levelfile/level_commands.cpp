@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::string_view loadFailedTitle = "Level not loaded";
 constexpr std::string_view saveFailedTitle = "Level not saved";
+constexpr std::string_view savedNotDurableTitle = "Level saved";
 
 // The user's choice; a dialog that could not be shown is reported.
 platform::FileChoice askForPath(platform::Host& host, platform::Input& input, bool save) {
@@ -57,6 +58,10 @@ SaveOutcome saveLevel(platform::Host& host, platform::Input& input, const CellCo
     const platform::ReplaceResult written = host.replaceFile(outcome.path, encodeLevel(codes));
     if (written.ok()) {
         outcome.result = CommandResult::done;
+        if (!written.notDurable.empty()) {
+            host.showMessage(savedNotDurableTitle,
+                             "Saved \"" + displayablePath(outcome.path) + "\", but " + written.notDurable + ".");
+        }
     } else {
         outcome.result = CommandResult::failed;
         reportFailure(host, saveFailedTitle, "save", outcome.path, written.failure);

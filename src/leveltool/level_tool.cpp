@@ -74,8 +74,9 @@ int render(const Request& request, std::ostream& err) {
     const platform::ReplaceResult written = platform::replaceFile(request.output, png);
     if (!written.ok()) {
         reportError(err, request.output, "cannot be written: " + written.failure);
-        return exitFindings;
+        return exitNotWritten;
     }
+    if (!written.notDurable.empty()) reportError(err, request.output, "was written, but " + written.notDurable);
     return exitSuccess;
 }
 

@@ -10,8 +10,10 @@
 namespace blockedit::leveltool {
 
 inline constexpr int exitSuccess = 0;
-inline constexpr int exitFindings = 1;    // check: findings, though every file loads; render: not written
-inline constexpr int exitUnreadable = 2;  // a wrong command line, or a file not readable as a level
+inline constexpr int exitFindings = 1;      // check: findings, though every file loads
+inline constexpr int exitNotWritten = 1;    // render: the PNG file could not be written
+inline constexpr int exitOutputFailed = 1;  // what the command printed did not reach standard output
+inline constexpr int exitUnreadable = 2;    // a wrong command line, or a file not readable as a level
 
 // Runs the command line `arguments` (without the program's name): results on `out`, errors on
 // `err`, one line each naming the file. Returns the exit status.

@@ -19,7 +19,7 @@ namespace {
 int run(const std::vector<std::string>& arguments) {
     const int status = blockedit::leveltool::runLevelTool(arguments, std::cout, std::cerr);
     std::cout.flush();
-    return std::cout ? status : blockedit::leveltool::exitFindings;
+    return std::cout ? status : blockedit::leveltool::exitOutputFailed;
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ struct ReadResult {
 
 struct ReplaceResult {
     std::string failure;  // empty when the file now holds exactly the new bytes
+    // Without a failure: why a crash could still undo the replace, empty when it cannot.
+    std::string notDurable{};
     bool ok() const noexcept { return failure.empty(); }
 };
 

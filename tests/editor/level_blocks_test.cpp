@@ -3,6 +3,8 @@
 // the file's codes with the grid's rules, and only a completed load changes the grid.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <tuple>
 #include <vector>
 
@@ -20,7 +22,7 @@ using test_support::place;
 using test_support::placed;
 using test_support::Placed;
 
-constexpr int keyL = 76, keyS = 83;
+constexpr int keyL = 'L', keyS = 'S';
 
 levelfile::CellCodes codesWith(const std::vector<Placed>& cells) {
     levelfile::CellCodes codes{};
@@ -92,13 +94,13 @@ TEST_F(LevelKeysTest, SAndLTakeTheGridToAFileAndBack) {
     platform.tapKey(keyS);
     ASSERT_TRUE(runFrame(platform, state));
     TBlock::blockList.clear();
-    answerDialog(pathOf("level"));
+    std::filesystem::copy_file(pathOf("level"), pathOf("copy"));
+    answerDialog(pathOf("copy"));
     platform.tapKey(keyL);
     ASSERT_TRUE(runFrame(platform, state));
     EXPECT_EQ(placed(), (std::vector<Placed>{{59, 0, 0}, {10, 13, 9}}));
-    ASSERT_TRUE(state.lastLoad.has_value());
-    EXPECT_EQ(state.lastLoad->result, levelfile::CommandResult::done);
-    EXPECT_EQ(state.lastLoad->path, pathOf("level"));
+    EXPECT_EQ(platform.windowTitle, "copy \u2014 blockedit");  // the file the load read
+    EXPECT_TRUE(platform.shownMessages.empty());
 }
 
 TEST_F(LevelKeysTest, AFailedOrCancelledLoadLeavesTheGrid) {
@@ -106,11 +108,15 @@ TEST_F(LevelKeysTest, AFailedOrCancelledLoadLeavesTheGrid) {
     answerDialog(pathOf("missing"));
     platform.tapKey(keyL);
     ASSERT_TRUE(runFrame(platform, state));
-    EXPECT_EQ(state.lastLoad->result, levelfile::CommandResult::failed);
+    ASSERT_EQ(platform.shownMessages.size(), 1u);
+    EXPECT_EQ(platform.shownMessages[0].title, "Level not loaded");
+    EXPECT_EQ(placed(), (std::vector<Placed>{{59, 0, 0}}));
     platform.tapKey(keyL);
     ASSERT_TRUE(runFrame(platform, state));
-    EXPECT_EQ(state.lastLoad->result, levelfile::CommandResult::cancelled);
+    EXPECT_EQ(platform.shownDialogs.size(), 2u);
+    EXPECT_EQ(platform.shownMessages.size(), 1u);  // a cancel shows nothing
     EXPECT_EQ(placed(), (std::vector<Placed>{{59, 0, 0}}));
+    EXPECT_EQ(platform.windowTitle, "*blockedit");
 }
 
 TEST_F(LevelKeysTest, ACompletedLoadClearsAPendingSave) {
@@ -131,6 +137,37 @@ TEST_F(LevelKeysTest, ACancelledLoadOpensTheSaveDialogInTheSameFrame) {
     ASSERT_EQ(platform.shownDialogs.size(), 2u);
     EXPECT_FALSE(platform.shownDialogs[0].save);
     EXPECT_TRUE(platform.shownDialogs[1].save);
+}
+
+// Saves whose folder could not be synced afterwards: each file holds the grid, but a crash could
+// still undo the rename.
+class UndurableSaves final : public test_support::FakePlatform {
+public:
+    platform::ReplaceResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) override {
+        platform::ReplaceResult result = FakePlatform::replaceFile(path, bytes);
+        if (result.ok()) result.notDurable = "a crash could still undo it: syncing its folder failed: I/O error";
+        return result;
+    }
+};
+
+TEST(LevelKeys, ASaveThatACrashCouldStillUndoIsSavedAndSaysSo) {
+    UndurableSaves platform;
+    EditorState state;
+    test_support::TempFolder folder;
+    const std::string path = (folder.path() / "level").string();
+    ASSERT_TRUE(startUp(platform, state));
+    place({{10, 2, 3}});
+    platform.dialogAnswers.push_back({path, {}});
+    platform.tapKey(keyS);
+    ASSERT_TRUE(runFrame(platform, state));
+    const auto expected = levelfile::encodeLevel(codesWith({{10, 2, 3}}));
+    EXPECT_EQ(test_support::readWholeFile(path), test_support::Bytes(expected.begin(), expected.end()));
+    EXPECT_EQ(platform.windowTitle, "level \u2014 blockedit");
+    ASSERT_EQ(platform.shownMessages.size(), 1u);
+    EXPECT_EQ(platform.shownMessages[0].title, "Level saved");
+    EXPECT_EQ(platform.shownMessages[0].text,
+              "Saved \"" + path + "\", but a crash could still undo it: syncing its folder failed: I/O error.");
+    shutDown(state);
 }
 
 }  // namespace

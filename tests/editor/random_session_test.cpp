@@ -21,11 +21,17 @@
 #include "editor/editor.h"
 #include "editor/key_bindings.h"
 #include "editor/level_blocks.h"
+#include "platform/virtual_keys.h"
 #include "support/fake_platform.h"
 #include "support/scratch_files.h"
 
 namespace blockedit::editor {
 namespace {
+
+namespace vk = platform::vk;
+
+// A key query as the fake platform logs it.
+std::string askedFor(const char* query, int key) { return std::string(query) + " " + std::to_string(key); }
 
 constexpr int framesPerSession = 5000;
 constexpr int windowWidth = 672, windowHeight = 480;
@@ -72,6 +78,18 @@ public:
         if (const auto& answer = save ? saveAnswer : openAnswer) dialogAnswers.push_back(*answer);
         return FakePlatform::showFileDialog(title, extensions, save, initialPath);
     }
+    // The cells of the level the last load read in full; a load completes exactly then.
+    std::optional<levelfile::CellCodes> lastLevelRead;
+
+    platform::ReadResult readFileStart(const std::string& path, std::span<std::uint8_t> buffer) override {
+        platform::ReadResult result = FakePlatform::readFileStart(path, buffer);
+        if (result.ok() && buffer.size() == levelfile::levelFileSize) {
+            std::array<std::uint8_t, levelfile::levelFileSize> bytes{};
+            std::copy(buffer.begin(), buffer.end(), bytes.begin());
+            lastLevelRead = levelfile::decodeLevel(bytes);
+        }
+        return result;
+    }
     platform::ReplaceResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) override {
         platform::ReplaceResult result = FakePlatform::replaceFile(path, bytes);
         if (result.ok()) {
@@ -92,32 +110,32 @@ public:
     std::string violation() {
         // End test: right Ctrl is asked for only while left Ctrl is up, F4 only while one is held.
         expect("closeRequested");
-        expect("isKeyHeld 162");
-        take("isKeyHeld 163");
-        take("isKeyHeld 115");
+        expect(askedFor("isKeyHeld", vk::leftControl));
+        take(askedFor("isKeyHeld", vk::rightControl));
+        take(askedFor("isKeyHeld", vk::f4));
         // Change of kind: wheel forward or W, else wheel backward or Q; each change resets the mouse.
         expect("wheelPosition");
         if (!take("resetMouseState")) {
-            expect("keyPressCount 87");
+            expect(askedFor("keyPressCount", 'W'));
             if (!take("resetMouseState")) {
                 expect("wheelPosition");
                 if (!take("resetMouseState")) {
-                    expect("keyPressCount 81");
+                    expect(askedFor("keyPressCount", 'Q'));
                     take("resetMouseState");
                 }
             }
         }
-        expect("keyPressCount 76");
+        expect(askedFor("keyPressCount", 'L'));
         levelCommand("showFileDialog open", "readFileStart");
-        expect("keyPressCount 83");
+        expect(askedFor("keyPressCount", 'S'));
         levelCommand("showFileDialog save", "replaceFile");
         // Undo and redo: Ctrl is asked for only after Z or Y was hit, Shift only while Ctrl is held.
-        expect("keyPressCount 90");
-        expect("keyPressCount 89");
-        if (take("isKeyHeld 162")) {
-            take("isKeyHeld 163");
-            if (take("isKeyHeld 160")) {
-                take("isKeyHeld 161");
+        expect(askedFor("keyPressCount", 'Z'));
+        expect(askedFor("keyPressCount", 'Y'));
+        if (take(askedFor("isKeyHeld", vk::leftControl))) {
+            take(askedFor("isKeyHeld", vk::rightControl));
+            if (take(askedFor("isKeyHeld", vk::leftShift))) {
+                take(askedFor("isKeyHeld", vk::rightShift));
                 expect("resetMouseState");
             }
         }
@@ -335,12 +353,12 @@ protected:
             const std::vector<PlacedBlock> before = blocksOnGrid();
             platform.calls.clear();
             platform.globalAlphas.clear();
-            state.lastLoad.reset();
+            platform.lastLevelRead.reset();
             ASSERT_TRUE(runFrame(platform, state)) << "the editor ended without being asked to";
 
-            const bool loaded = state.lastLoad && state.lastLoad->result == levelfile::CommandResult::done;
+            const bool loaded = platform.lastLevelRead.has_value();
             if (loaded) {
-                loadedBlocks = blocksOfLevel(state.lastLoad->codes);
+                loadedBlocks = blocksOfLevel(*platform.lastLevelRead);
                 ++loadsCompleted;
             }
             const std::vector<PlacedBlock>& drawn = loaded ? loadedBlocks : before;

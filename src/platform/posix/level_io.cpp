@@ -141,7 +141,8 @@ std::string fillTempFile(int fd, std::span<const std::uint8_t> bytes, const Targ
     return {};
 }
 
-// Makes the rename itself survive a crash. Called after the target was replaced.
+// Makes the rename itself survive a crash. Called after the target was replaced; returns why it
+// may not, empty when it will.
 std::string syncFolder(const std::string& folder, const SystemCalls& calls) {
     int error = 0;
     const int fd = calls.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
@@ -153,7 +154,7 @@ std::string syncFolder(const std::string& folder, const SystemCalls& calls) {
     }
     // EINVAL: the file system cannot sync a folder at all, so there is nothing more to do.
     if (error == 0 || error == EINVAL) return {};
-    return "the file was replaced, but a crash could still undo that: syncing its folder failed: " + systemError(error);
+    return "a crash could still undo it: syncing its folder failed: " + systemError(error);
 }
 
 }  // namespace
@@ -207,7 +208,9 @@ ReplaceResult replaceFile(const std::string& path, std::span<const std::uint8_t>
         calls.unlink(temp.path.c_str());
         return {failure};
     }
-    return {syncFolder(folder, calls)};
+    ReplaceResult replaced;
+    replaced.notDurable = syncFolder(folder, calls);
+    return replaced;
 }
 
 }  // namespace blockedit::platform

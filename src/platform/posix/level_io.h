@@ -43,8 +43,8 @@ ReadResult readFileStart(const std::string& path, std::span<std::uint8_t> buffer
 // file in the same folder, which is synced and then renamed over the target. An existing target
 // keeps its permission bits; a new one gets 0666 less the umask. When `path` is a symbolic link,
 // the file it finally points to is replaced and the link stays. On failure the target is left as
-// it was and the temporary file is gone; the one exception is a failing sync of the folder after
-// the rename, which is reported although the target already holds the new bytes.
+// it was and the temporary file is gone. A failing sync of the folder after the rename is no
+// failure, since the target holds the new bytes: it comes back as why a crash could undo that.
 ReplaceResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
                           const SystemCalls& calls = realSystemCalls());
 

@@ -415,7 +415,7 @@ TEST_F(InTempFolder, ReplacingRefusesWhatIsNotARegularFileAndLeavesIt) {
     EXPECT_TRUE(fs::is_fifo(folder.path() / "pipe"));
 }
 
-TEST_F(InTempFolder, AFailingSyncOfTheFolderIsReportedAfterTheReplace) {
+TEST_F(InTempFolder, AFailingSyncOfTheFolderIsNoFailureButSaysTheReplaceMayNotLast) {
     const fs::path target = folder.path() / "level";
     writeFile(target, oldContents);
     SystemCalls calls = realSystemCalls();
@@ -427,9 +427,8 @@ TEST_F(InTempFolder, AFailingSyncOfTheFolderIsReportedAfterTheReplace) {
 
     const ReplaceResult result = replaceFile(target, newContents, calls);
 
-    EXPECT_EQ(result.failure,
-              "the file was replaced, but a crash could still undo that: syncing its folder failed: "
-              "Input/output error");
+    EXPECT_TRUE(result.ok()) << result.failure;
+    EXPECT_EQ(result.notDurable, "a crash could still undo it: syncing its folder failed: Input/output error");
     EXPECT_EQ(readWholeFile(target), newContents);
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"level"});
 }
