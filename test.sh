@@ -14,19 +14,19 @@ source tools/packages.sh
 tools/ensure_packages.sh "${build_packages[@]}" "${test_packages[@]}" "${package_packages[@]}" \
     "${windows_build_packages[@]}" "${windows_test_packages[@]}"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBLOCKEDIT_TESTS=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBLOCKEDIT_TESTS=ON -DBLOCKEDIT_WERROR=ON >/dev/null
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j2
 tools/check_package.sh build
 
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-    -DBLOCKEDIT_HOST_BUILD="$PWD/build" -DBLOCKEDIT_TESTS=ON >/dev/null
+    -DBLOCKEDIT_HOST_BUILD="$PWD/build" -DBLOCKEDIT_TESTS=ON -DBLOCKEDIT_WERROR=ON >/dev/null
 cmake --build build-windows -j"$(nproc)"
 tools/wine_prefix.sh build-windows/wine-prefix          # for the unit tests
 tools/wine_prefix.sh build-windows/wine-prefix-display  # for the window test (it needs a display)
 ctest --test-dir build-windows --output-on-failure -j2
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DBLOCKEDIT_TESTS=ON -DBLOCKEDIT_SANITIZE=ON -DBLOCKEDIT_FUZZ=ON >/dev/null
+    -DBLOCKEDIT_TESTS=ON -DBLOCKEDIT_SANITIZE=ON -DBLOCKEDIT_FUZZ=ON -DBLOCKEDIT_WERROR=ON >/dev/null
 cmake --build build-sanitize -j"$(nproc)"
 ctest --test-dir build-sanitize --output-on-failure -j2 -LE display

@@ -11,7 +11,7 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "editor/window_title.h"
+#include "support/window_names.h"
 
 namespace blockedit::bench {
 
@@ -120,7 +120,7 @@ bool XDisplay::isViewable(Window window) const {
 std::optional<Window> XDisplay::viewableTopLevel(std::string_view name) const {
     const std::vector<Window> windows = topLevelWindows();
     for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
-        if (editor::titleNamesProgram(nameOf(*window), name) && isViewable(*window)) return *window;
+        if (test_support::titleNamesProgram(nameOf(*window), name) && isViewable(*window)) return *window;
     }
     return std::nullopt;
 }

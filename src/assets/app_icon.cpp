@@ -11,8 +11,7 @@
 namespace blockedit::assets {
 namespace {
 
-const ImageEntry& catalogueEntry(std::string_view fileName)
-{
+const ImageEntry& catalogueEntry(std::string_view fileName) {
     const auto entries = imageCatalogue();
     const auto found = std::find_if(entries.begin(), entries.end(),
                                     [&](const ImageEntry& entry) { return entry.fileName == fileName; });
@@ -21,8 +20,7 @@ const ImageEntry& catalogueEntry(std::string_view fileName)
     return *found;
 }
 
-RgbaImage drawNativeIcon()
-{
+RgbaImage drawNativeIcon() {
     RgbaImage icon = RgbaImage::filled(appIconNativeSize, appIconNativeSize, {});
     constexpr int cell = appIconNativeSize / 2;
     for (std::size_t i = 0; i < appIconBlocks.size(); ++i) {
@@ -30,17 +28,13 @@ RgbaImage drawNativeIcon()
         const int left = static_cast<int>(i % 2) * cell;
         const int top = static_cast<int>(i / 2) * cell;
         for (int y = 0; y < cell; ++y)
-            for (int x = 0; x < cell; ++x)
-                icon.set(left + x, top + y, block.at(x, y));
+            for (int x = 0; x < cell; ++x) icon.set(left + x, top + y, block.at(x, y));
     }
     return icon;
 }
 
 }  // namespace
 
-RgbaImage drawAppIcon(int size)
-{
-    return resampleByArea(drawNativeIcon(), size, size);
-}
+RgbaImage drawAppIcon(int size) { return resampleByArea(drawNativeIcon(), size, size); }
 
 }  // namespace blockedit::assets

@@ -17,8 +17,7 @@ struct Overlap {
 };
 
 // For each new pixel along one axis, the old pixels it covers.
-std::vector<std::vector<Overlap>> overlapsAlong(int from, int to)
-{
+std::vector<std::vector<Overlap>> overlapsAlong(int from, int to) {
     std::vector<std::vector<Overlap>> overlaps(static_cast<std::size_t>(to));
     for (int j = 0; j < to; ++j) {
         const std::int64_t begin = static_cast<std::int64_t>(j) * from;
@@ -26,22 +25,19 @@ std::vector<std::vector<Overlap>> overlapsAlong(int from, int to)
         for (int i = static_cast<int>(begin / to); i < from && static_cast<std::int64_t>(i) * to < end; ++i) {
             const std::int64_t covered = std::min<std::int64_t>(end, (i + 1) * static_cast<std::int64_t>(to)) -
                                          std::max<std::int64_t>(begin, static_cast<std::int64_t>(i) * to);
-            if (covered > 0)
-                overlaps[static_cast<std::size_t>(j)].push_back({i, static_cast<int>(covered)});
+            if (covered > 0) overlaps[static_cast<std::size_t>(j)].push_back({i, static_cast<int>(covered)});
         }
     }
     return overlaps;
 }
 
-std::uint8_t roundedQuotient(std::uint64_t numerator, std::uint64_t denominator)
-{
+std::uint8_t roundedQuotient(std::uint64_t numerator, std::uint64_t denominator) {
     return static_cast<std::uint8_t>((numerator + denominator / 2) / denominator);
 }
 
 }  // namespace
 
-RgbaImage resampleByArea(const RgbaImage& source, int width, int height)
-{
+RgbaImage resampleByArea(const RgbaImage& source, int width, int height) {
     const auto columns = overlapsAlong(source.width, width);
     const auto rows = overlapsAlong(source.height, height);
     const std::uint64_t wholeArea = static_cast<std::uint64_t>(source.width) * source.height;
@@ -60,8 +56,7 @@ RgbaImage resampleByArea(const RgbaImage& source, int width, int height)
                     alpha += weightedAlpha;
                 }
             }
-            if (alpha == 0)
-                continue;
+            if (alpha == 0) continue;
             result.set(x, y,
                        {roundedQuotient(red, alpha), roundedQuotient(green, alpha), roundedQuotient(blue, alpha),
                         roundedQuotient(alpha, wholeArea)});

@@ -8,8 +8,7 @@
 
 namespace blockedit::assets {
 
-bool createFolder(const std::filesystem::path& folder, std::string_view tool)
-{
+bool createFolder(const std::filesystem::path& folder, std::string_view tool) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
@@ -18,13 +17,11 @@ bool createFolder(const std::filesystem::path& folder, std::string_view tool)
     return !error;
 }
 
-bool writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> contents, std::string_view tool)
-{
+bool writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> contents, std::string_view tool) {
     return writeWholeFile(path, {reinterpret_cast<const char*>(contents.data()), contents.size()}, tool);
 }
 
-bool writeWholeFile(const std::filesystem::path& path, std::string_view contents, std::string_view tool)
-{
+bool writeWholeFile(const std::filesystem::path& path, std::string_view contents, std::string_view tool) {
     std::filesystem::path temporary = path;
     temporary += ".tmp";
     bool written = false;
@@ -34,8 +31,7 @@ bool writeWholeFile(const std::filesystem::path& path, std::string_view contents
         written = static_cast<bool>(out.flush());
     }
     std::error_code error;
-    if (written)
-        std::filesystem::rename(temporary, path, error);
+    if (written) std::filesystem::rename(temporary, path, error);
     if (!written || error) {
         std::fprintf(stderr, "%s: cannot write %s\n", std::string{tool}.c_str(), path.c_str());
         return false;

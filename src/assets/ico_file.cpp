@@ -11,27 +11,22 @@ constexpr std::size_t headerBytes = 6;
 constexpr std::size_t entryBytes = 16;
 constexpr int largestSize = 256;
 
-void append16(std::vector<std::uint8_t>& out, std::uint32_t value)
-{
+void append16(std::vector<std::uint8_t>& out, std::uint32_t value) {
     out.push_back(static_cast<std::uint8_t>(value));
     out.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
-void append32(std::vector<std::uint8_t>& out, std::uint32_t value)
-{
+void append32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     append16(out, value & 0xFFFF);
     append16(out, value >> 16);
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> icoFile(std::span<const IcoImage> images)
-{
-    if (images.empty() || images.size() > 0xFFFF)
-        return {};
+std::vector<std::uint8_t> icoFile(std::span<const IcoImage> images) {
+    if (images.empty() || images.size() > 0xFFFF) return {};
     for (const IcoImage& image : images)
-        if (image.size < 1 || image.size > largestSize || image.png.empty())
-            return {};
+        if (image.size < 1 || image.size > largestSize || image.png.empty()) return {};
 
     std::vector<std::uint8_t> file;
     append16(file, 0);
@@ -47,8 +42,7 @@ std::vector<std::uint8_t> icoFile(std::span<const IcoImage> images)
         append32(file, static_cast<std::uint32_t>(offset));
         offset += image.png.size();
     }
-    for (const IcoImage& image : images)
-        file.insert(file.end(), image.png.begin(), image.png.end());
+    for (const IcoImage& image : images) file.insert(file.end(), image.png.begin(), image.png.end());
     return file;
 }
 

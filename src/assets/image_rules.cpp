@@ -19,16 +19,13 @@ constexpr ColourFamily blue{Rgba::opaque(0x2660FF), Rgba::opaque(0x9BB3FF), Rgba
 constexpr ColourFamily yellow{Rgba::opaque(0xFFB32D), Rgba::opaque(0xFFE775), Rgba::opaque(0xBE6700),
                               Rgba::opaque(0xFFF8C4)};
 
-constexpr ImageEntry sized(std::string_view fileName, int widthCells, int heightCells)
-{
+constexpr ImageEntry sized(std::string_view fileName, int widthCells, int heightCells) {
     return {fileName, ImageRule::SizedBlock, widthCells, heightCells, greyBlue, ArrowDirection::Left};
 }
-constexpr ImageEntry arrow(std::string_view fileName, const ColourFamily& family, ArrowDirection direction)
-{
+constexpr ImageEntry arrow(std::string_view fileName, const ColourFamily& family, ArrowDirection direction) {
     return {fileName, ImageRule::ArrowTile, 1, 1, family, direction};
 }
-constexpr ImageEntry flower(std::string_view fileName, const ColourFamily& family)
-{
+constexpr ImageEntry flower(std::string_view fileName, const ColourFamily& family) {
     return {fileName, ImageRule::Flower, 1, 1, family, ArrowDirection::Left};
 }
 
@@ -59,16 +56,13 @@ constexpr std::array catalogue{
 };
 // clang-format on
 
-void fillRect(RgbaImage& image, int left, int top, int width, int height, Rgba colour)
-{
+void fillRect(RgbaImage& image, int left, int top, int width, int height, Rgba colour) {
     for (int y = top; y < top + height; ++y)
-        for (int x = left; x < left + width; ++x)
-            image.set(x, y, colour);
+        for (int x = left; x < left + width; ++x) image.set(x, y, colour);
 }
 
 // Fills the rectangle inset by `ring` pixels from every edge: ring `ring` and all deeper ones.
-void fillInset(RgbaImage& image, int ring, Rgba colour)
-{
+void fillInset(RgbaImage& image, int ring, Rgba colour) {
     fillRect(image, ring, ring, image.width - 2 * ring, image.height - 2 * ring, colour);
 }
 
@@ -76,8 +70,7 @@ struct CornerColours {
     Rgba topLeft, topRight, bottomLeft, bottomRight;
 };
 
-void paintRingCorners(RgbaImage& image, int ring, const CornerColours& colours)
-{
+void paintRingCorners(RgbaImage& image, int ring, const CornerColours& colours) {
     const int right = image.width - 1 - ring;
     const int bottom = image.height - 1 - ring;
     image.set(ring, ring, colours.topLeft);
@@ -87,8 +80,7 @@ void paintRingCorners(RgbaImage& image, int ring, const CornerColours& colours)
 }
 
 // At each corner of the ring: the corner pixel and its neighbour along each of the two sides.
-void paintCornerBrackets(RgbaImage& image, int ring, Rgba colour)
-{
+void paintCornerBrackets(RgbaImage& image, int ring, Rgba colour) {
     const int right = image.width - 1 - ring;
     const int bottom = image.height - 1 - ring;
     for (const auto [x, y, inwardX, inwardY] : {std::array{ring, ring, 1, 1}, std::array{right, ring, -1, 1},
@@ -100,8 +92,7 @@ void paintCornerBrackets(RgbaImage& image, int ring, Rgba colour)
 }
 
 // Rings 0 to 4, shared by sized blocks and arrow tiles: a bevel lit from the top left.
-void paintFrame(RgbaImage& image, const ColourFamily& family)
-{
+void paintFrame(RgbaImage& image, const ColourFamily& family) {
     fillInset(image, 0, family.dark);
     fillRect(image, 0, 0, image.width, 1, family.light);
     fillRect(image, 0, 0, 1, image.height, family.light);
@@ -114,8 +105,7 @@ void paintFrame(RgbaImage& image, const ColourFamily& family)
 }
 
 // 6 × 6-pixel squares inside ring 12, the top-left one light.
-void paintCheckerboard(RgbaImage& image, const ColourFamily& family)
-{
+void paintCheckerboard(RgbaImage& image, const ColourFamily& family) {
     constexpr int firstRing = 12;
     constexpr int squarePixels = 6;
     for (int y = firstRing; y < image.height - firstRing; ++y)
@@ -125,8 +115,7 @@ void paintCheckerboard(RgbaImage& image, const ColourFamily& family)
         }
 }
 
-RgbaImage drawSizedBlock(int widthCells, int heightCells)
-{
+RgbaImage drawSizedBlock(int widthCells, int heightCells) {
     RgbaImage image = RgbaImage::filled(widthCells * cellPixels, heightCells * cellPixels, transparentPixel);
     paintFrame(image, greyBlue);
     fillInset(image, 5, greyBlue.main);
@@ -140,24 +129,22 @@ RgbaImage drawSizedBlock(int widthCells, int heightCells)
 
 // The head of a left arrow is 2·⌊(depth + 1) / 2⌋ pixels across at `depth` pixels from the left edge;
 // the other directions mirror or turn it.
-void paintArrowHead(RgbaImage& image, ArrowDirection direction)
-{
+void paintArrowHead(RgbaImage& image, ArrowDirection direction) {
     const int last = cellPixels - 1;
     for (int depth = 1; depth <= 7; ++depth) {
         const int halfWidth = (depth + 1) / 2;
         for (int across = 12 - halfWidth; across <= 11 + halfWidth; ++across) {
             switch (direction) {
-            case ArrowDirection::Left: image.set(depth, across, white); break;
-            case ArrowDirection::Right: image.set(last - depth, across, white); break;
-            case ArrowDirection::Up: image.set(across, depth, white); break;
-            case ArrowDirection::Down: image.set(across, last - depth, white); break;
+                case ArrowDirection::Left: image.set(depth, across, white); break;
+                case ArrowDirection::Right: image.set(last - depth, across, white); break;
+                case ArrowDirection::Up: image.set(across, depth, white); break;
+                case ArrowDirection::Down: image.set(across, last - depth, white); break;
             }
         }
     }
 }
 
-RgbaImage drawArrowTile(const ColourFamily& family, ArrowDirection direction)
-{
+RgbaImage drawArrowTile(const ColourFamily& family, ArrowDirection direction) {
     RgbaImage image = RgbaImage::filled(cellPixels, cellPixels, transparentPixel);
     paintFrame(image, family);
     fillInset(image, 5, family.main);
@@ -198,28 +185,24 @@ constexpr std::array<std::string_view, cellPixels> flowerArt{
 };
 // clang-format on
 
-Rgba flowerColour(char symbol, const ColourFamily& family)
-{
+Rgba flowerColour(char symbol, const ColourFamily& family) {
     switch (symbol) {
-    case 'w': return white;
-    case 'o': return family.centre;
-    case '#': return family.main;
-    case '+': return family.light;
-    default: return transparentPixel;
+        case 'w': return white;
+        case 'o': return family.centre;
+        case '#': return family.main;
+        case '+': return family.light;
+        default: return transparentPixel;
     }
 }
 
-RgbaImage drawFlower(const ColourFamily& family)
-{
+RgbaImage drawFlower(const ColourFamily& family) {
     RgbaImage image = RgbaImage::filled(cellPixels, cellPixels, transparentPixel);
     for (int y = 0; y < cellPixels; ++y)
-        for (int x = 0; x < cellPixels; ++x)
-            image.set(x, y, flowerColour(flowerArt[y][x], family));
+        for (int x = 0; x < cellPixels; ++x) image.set(x, y, flowerColour(flowerArt[y][x], family));
     return image;
 }
 
-RgbaImage drawWallBlock()
-{
+RgbaImage drawWallBlock() {
     constexpr Rgba rimLight = Rgba::opaque(0xC4CBD9);
     constexpr Rgba base = Rgba::opaque(0x6E79A2);
     constexpr Rgba stripe = Rgba::opaque(0x94A2C8);
@@ -235,29 +218,23 @@ RgbaImage drawWallBlock()
     // Inside ring 1, diagonals x + y = sum: a stripe three diagonals wide from the top right to the
     // bottom left, a gap of two, then the lower-right triangle.
     for (int sum = 22; sum <= 2 * (last - 2); ++sum) {
-        if (sum == 25 || sum == 26)
-            continue;
+        if (sum == 25 || sum == 26) continue;
         for (int x = 2; x <= last - 2; ++x)
-            if (const int y = sum - x; y >= 2 && y <= last - 2)
-                image.set(x, y, stripe);
+            if (const int y = sum - x; y >= 2 && y <= last - 2) image.set(x, y, stripe);
     }
     return image;
 }
 
 }  // namespace
 
-std::span<const ImageEntry> imageCatalogue()
-{
-    return catalogue;
-}
+std::span<const ImageEntry> imageCatalogue() { return catalogue; }
 
-RgbaImage drawImage(const ImageEntry& entry)
-{
+RgbaImage drawImage(const ImageEntry& entry) {
     switch (entry.rule) {
-    case ImageRule::SizedBlock: return drawSizedBlock(entry.widthCells, entry.heightCells);
-    case ImageRule::ArrowTile: return drawArrowTile(entry.family, entry.direction);
-    case ImageRule::Flower: return drawFlower(entry.family);
-    case ImageRule::WallBlock: return drawWallBlock();
+        case ImageRule::SizedBlock: return drawSizedBlock(entry.widthCells, entry.heightCells);
+        case ImageRule::ArrowTile: return drawArrowTile(entry.family, entry.direction);
+        case ImageRule::Flower: return drawFlower(entry.family);
+        case ImageRule::WallBlock: return drawWallBlock();
     }
     return {};
 }

@@ -6,11 +6,9 @@
 
 namespace blockedit::assets {
 
-std::optional<RgbaImage> loadEmbeddedImagePixels(std::string_view fileName)
-{
+std::optional<RgbaImage> loadEmbeddedImagePixels(std::string_view fileName) {
     const std::span<const std::uint8_t> file = findEmbeddedImage(fileName);
-    if (file.empty())
-        return std::nullopt;
+    if (file.empty()) return std::nullopt;
     return decodePng(file);
 }
 

@@ -25,23 +25,20 @@ namespace {
 constexpr std::string_view toolName = "make_icons";
 constexpr int largestSize = 256;  // the largest that an icon file holds
 
-bool parseSize(std::string_view text, int& size)
-{
+bool parseSize(std::string_view text, int& size) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
     return error == std::errc{} && end == text.data() + text.size() && size >= 1 && size <= largestSize;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: make_icons <folder> <size>...\n");
         return 1;
     }
     const std::filesystem::path folder = argv[1];
-    if (!blockedit::assets::createFolder(folder, toolName))
-        return 1;
+    if (!blockedit::assets::createFolder(folder, toolName)) return 1;
     std::vector<blockedit::assets::IcoImage> images;
     for (int i = 2; i < argc; ++i) {
         int size = 0;

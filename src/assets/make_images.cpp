@@ -54,8 +54,7 @@ std::vector<std::string_view> embeddedImageNames()
 }  // namespace blockedit::assets
 )";
 
-std::string byteArray(std::span<const std::uint8_t> bytes)
-{
+std::string byteArray(std::span<const std::uint8_t> bytes) {
     constexpr std::size_t bytesPerLine = 16;
     std::string text;
     char hex[8];
@@ -67,8 +66,8 @@ std::string byteArray(std::span<const std::uint8_t> bytes)
     return text;
 }
 
-std::string embeddedImagesSource(std::span<const ImageEntry> entries, std::span<const std::vector<std::uint8_t>> files)
-{
+std::string embeddedImagesSource(std::span<const ImageEntry> entries,
+                                 std::span<const std::vector<std::uint8_t>> files) {
     std::string source{sourceHead};
     for (std::size_t i = 0; i < entries.size(); ++i) {
         source += "\n// " + std::string{entries[i].fileName} + "\n";
@@ -91,25 +90,21 @@ constexpr EmbeddedImage embeddedImages[] = {
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: make_images <png-folder> <generated-source>\n");
         return 1;
     }
     const std::filesystem::path pngFolder = argv[1];
     const std::filesystem::path generatedSource = argv[2];
-    if (!blockedit::assets::createFolder(pngFolder, toolName))
-        return 1;
+    if (!blockedit::assets::createFolder(pngFolder, toolName)) return 1;
 
     const std::span<const ImageEntry> entries = blockedit::assets::imageCatalogue();
     std::vector<std::vector<std::uint8_t>> files;
     for (const ImageEntry& entry : entries) {
         files.push_back(blockedit::assets::encodePng(blockedit::assets::drawImage(entry)));
-        if (!writeWholeFile(pngFolder / entry.fileName, files.back(), toolName))
-            return 1;
+        if (!writeWholeFile(pngFolder / entry.fileName, files.back(), toolName)) return 1;
     }
-    if (!writeWholeFile(generatedSource, embeddedImagesSource(entries, files), toolName))
-        return 1;
+    if (!writeWholeFile(generatedSource, embeddedImagesSource(entries, files), toolName)) return 1;
     return 0;
 }

@@ -15,8 +15,7 @@ struct Rgba {
     std::uint8_t a = 0;  // 0 transparent … 255 opaque, straight (not premultiplied)
 
     // An opaque colour written as 0xRRGGBB.
-    static constexpr Rgba opaque(std::uint32_t rrggbb)
-    {
+    static constexpr Rgba opaque(std::uint32_t rrggbb) {
         return {static_cast<std::uint8_t>(rrggbb >> 16), static_cast<std::uint8_t>(rrggbb >> 8),
                 static_cast<std::uint8_t>(rrggbb), 255};
     }
@@ -29,8 +28,7 @@ struct RgbaImage {
     int height = 0;                    // pixels
     std::vector<std::uint8_t> pixels;  // R, G, B, A per pixel, rows top to bottom, width · height · 4 bytes
 
-    static RgbaImage filled(int width, int height, Rgba colour)
-    {
+    static RgbaImage filled(int width, int height, Rgba colour) {
         RgbaImage image{width, height, {}};
         image.pixels.reserve(static_cast<std::size_t>(width) * height * 4);
         for (int i = 0; i < width * height; ++i)
@@ -39,14 +37,12 @@ struct RgbaImage {
     }
 
     // x in 0 … width − 1, y in 0 … height − 1; unchecked.
-    Rgba at(int x, int y) const
-    {
+    Rgba at(int x, int y) const {
         const std::uint8_t* p = &pixels[offset(x, y)];
         return {p[0], p[1], p[2], p[3]};
     }
 
-    void set(int x, int y, Rgba colour)
-    {
+    void set(int x, int y, Rgba colour) {
         std::uint8_t* p = &pixels[offset(x, y)];
         p[0] = colour.r;
         p[1] = colour.g;

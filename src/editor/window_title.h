@@ -14,15 +14,4 @@ inline constexpr std::string_view nameSeparator = " \u2014 ";
 // UTF-8 and control characters as U+FFFD), then " — blockedit"; with a leading "*" when `unsaved`.
 std::string windowTitle(std::string_view levelPath, bool unsaved);
 
-// Whether `title` is `name` itself or a title that windowTitle would give a program of that
-// name, "[*][FILE — ]NAME": how tools that look at the screen find the editor's window.
-constexpr bool titleNamesProgram(std::string_view title, std::string_view name) {
-    if (title == name) return true;
-    if (title.starts_with('*')) title.remove_prefix(1);
-    if (title == name) return true;
-    if (!title.ends_with(name)) return false;
-    title.remove_suffix(name.size());
-    return title.size() > nameSeparator.size() && title.ends_with(nameSeparator);
-}
-
 }  // namespace blockedit::editor

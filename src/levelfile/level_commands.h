@@ -36,7 +36,8 @@ struct SaveOutcome {
 LoadOutcome loadLevel(platform::Host& host, platform::Input& input);
 
 // Writes `codes` to a file picked in the save dialog, replacing it whole or not at all; a failure
-// says why, and so does a save that a crash could still undo. Cancelling shows nothing; everything else ends by forgetting the keyboard state.
+// says why, and so does a save that a crash could still undo. Cancelling shows nothing; everything else ends by
+// forgetting the keyboard state.
 SaveOutcome saveLevel(platform::Host& host, platform::Input& input, const CellCodes& codes);
 
 }  // namespace blockedit::levelfile

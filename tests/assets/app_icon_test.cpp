@@ -11,16 +11,14 @@
 namespace blockedit::assets {
 namespace {
 
-RgbaImage drawBlock(std::string_view fileName)
-{
+RgbaImage drawBlock(std::string_view fileName) {
     const auto entries = imageCatalogue();
     const auto entry =
         std::find_if(entries.begin(), entries.end(), [&](const ImageEntry& e) { return e.fileName == fileName; });
     return entry == entries.end() ? RgbaImage{} : drawImage(*entry);
 }
 
-TEST(AppIcon, AtItsOwnSizeShowsItsFourBlocksAsTheirRulesDrawThem)
-{
+TEST(AppIcon, AtItsOwnSizeShowsItsFourBlocksAsTheirRulesDrawThem) {
     const RgbaImage icon = drawAppIcon(appIconNativeSize);
     constexpr int cell = appIconNativeSize / 2;
     for (std::size_t i = 0; i < appIconBlocks.size(); ++i) {
@@ -42,8 +40,7 @@ TEST(AppIcon, AtItsOwnSizeShowsItsFourBlocksAsTheirRulesDrawThem)
 }
 
 // Resizing by area keeps the icon's overall colour: a wrong weight or a lost row shows here.
-std::array<double, 4> premultipliedMean(const RgbaImage& image)
-{
+std::array<double, 4> premultipliedMean(const RgbaImage& image) {
     std::array<double, 4> sum{};
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
@@ -53,13 +50,11 @@ std::array<double, 4> premultipliedMean(const RgbaImage& image)
             sum[2] += p.b * p.a / 255.0;
             sum[3] += p.a;
         }
-    for (double& channel : sum)
-        channel /= image.width * image.height;
+    for (double& channel : sum) channel /= image.width * image.height;
     return sum;
 }
 
-TEST(AppIcon, KeepsItsOverallColourAtEverySize)
-{
+TEST(AppIcon, KeepsItsOverallColourAtEverySize) {
     const std::array<double, 4> native = premultipliedMean(drawAppIcon(appIconNativeSize));
     for (const int size : {16, 32, 64, 128, 256}) {
         SCOPED_TRACE(size);

@@ -10,11 +10,9 @@
 namespace blockedit::assets {
 namespace {
 
-RgbaImage imageOf(int width, int height, const std::vector<Rgba>& pixels)
-{
+RgbaImage imageOf(int width, int height, const std::vector<Rgba>& pixels) {
     RgbaImage image = RgbaImage::filled(width, height, {});
-    for (int i = 0; i < width * height; ++i)
-        image.set(i % width, i / width, pixels[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < width * height; ++i) image.set(i % width, i / width, pixels[static_cast<std::size_t>(i)]);
     return image;
 }
 
@@ -31,8 +29,7 @@ constexpr Rgba white{255, 255, 255, 255};
 constexpr Rgba red{255, 0, 0, 255};
 constexpr Rgba storedTransparent{0x03, 0xBE, 0xFF, 0};
 
-TEST(AreaResample, GivesTheAverageOfWhatEachPixelCovers)
-{
+TEST(AreaResample, GivesTheAverageOfWhatEachPixelCovers) {
     const std::vector<ResampleCase> cases{
         {"same size keeps every pixel", 2, 1, {red, {10, 200, 30, 100}}, 2, 1, {red, {10, 200, 30, 100}}},
         {"three to one averages", 3, 1, {{30, 0, 0, 255}, {60, 0, 0, 255}, {90, 0, 0, 255}}, 1, 1, {{60, 0, 0, 255}}},

@@ -15,25 +15,21 @@ namespace blockedit::assets {
 
 namespace {
 
-int countPixels(const RgbaImage& image, Rgba colour)
-{
+int countPixels(const RgbaImage& image, Rgba colour) {
     int count = 0;
     for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            count += image.at(x, y) == colour ? 1 : 0;
+        for (int x = 0; x < image.width; ++x) count += image.at(x, y) == colour ? 1 : 0;
     return count;
 }
 
-void expectPixelsFollowTheRule(const RgbaImage& image, const ExpectedBlockImage& expected)
-{
+void expectPixelsFollowTheRule(const RgbaImage& image, const ExpectedBlockImage& expected) {
     constexpr int reportedMismatches = 8;
     int mismatches = 0;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
             const AllowedColours allowed = expectedColours(expected, x, y);
             const Rgba actual = image.at(x, y);
-            if (allowed.allows(actual))
-                continue;
+            if (allowed.allows(actual)) continue;
             if (++mismatches <= reportedMismatches)
                 ADD_FAILURE() << "pixel (" << x << ", " << y << "): expected " << testing::PrintToString(allowed.first)
                               << (allowed.first == allowed.second ? ""
@@ -44,40 +40,38 @@ void expectPixelsFollowTheRule(const RgbaImage& image, const ExpectedBlockImage&
 }
 
 // Counts and positions stated for each kind of image, checked apart from the per-pixel rule.
-void expectFixedCounts(const RgbaImage& image, const ExpectedBlockImage& expected)
-{
+void expectFixedCounts(const RgbaImage& image, const ExpectedBlockImage& expected) {
     const int white = countPixels(image, expectedWhite);
     const int transparent = countPixels(image, expectedTransparent);
     switch (expected.kind) {
-    case BlockImageKind::SizedBlock:
-        EXPECT_EQ(white, 2);
-        EXPECT_EQ(image.at(image.width - 2, 1), expectedWhite);
-        EXPECT_EQ(image.at(1, image.height - 2), expectedWhite);
-        EXPECT_EQ(transparent, 12);
-        break;
-    case BlockImageKind::ArrowTile:
-        EXPECT_EQ(white, 34);
-        EXPECT_EQ(transparent, 12);
-        break;
-    case BlockImageKind::Flower:
-        EXPECT_EQ(countPixels(image, expected.colours.main), 200);
-        EXPECT_EQ(countPixels(image, expected.colours.light), 284);
-        EXPECT_EQ(transparent, 48);
-        EXPECT_EQ(white, 12);
-        EXPECT_EQ(countPixels(image, expected.colours.centre), 32);
-        for (int y = 0; y < image.height; ++y)
-            for (int x = 0; x < image.width / 2; ++x)
-                EXPECT_EQ(image.at(x, y), image.at(image.width - 1 - x, y))
-                    << "not symmetric at (" << x << ", " << y << ")";
-        break;
-    case BlockImageKind::WallBlock: EXPECT_EQ(transparent, 0); break;
+        case BlockImageKind::SizedBlock:
+            EXPECT_EQ(white, 2);
+            EXPECT_EQ(image.at(image.width - 2, 1), expectedWhite);
+            EXPECT_EQ(image.at(1, image.height - 2), expectedWhite);
+            EXPECT_EQ(transparent, 12);
+            break;
+        case BlockImageKind::ArrowTile:
+            EXPECT_EQ(white, 34);
+            EXPECT_EQ(transparent, 12);
+            break;
+        case BlockImageKind::Flower:
+            EXPECT_EQ(countPixels(image, expected.colours.main), 200);
+            EXPECT_EQ(countPixels(image, expected.colours.light), 284);
+            EXPECT_EQ(transparent, 48);
+            EXPECT_EQ(white, 12);
+            EXPECT_EQ(countPixels(image, expected.colours.centre), 32);
+            for (int y = 0; y < image.height; ++y)
+                for (int x = 0; x < image.width / 2; ++x)
+                    EXPECT_EQ(image.at(x, y), image.at(image.width - 1 - x, y))
+                        << "not symmetric at (" << x << ", " << y << ")";
+            break;
+        case BlockImageKind::WallBlock: EXPECT_EQ(transparent, 0); break;
     }
 }
 
 class EmbeddedBlockImage : public testing::TestWithParam<ExpectedBlockImage> {};
 
-TEST_P(EmbeddedBlockImage, DecodesToItsRule)
-{
+TEST_P(EmbeddedBlockImage, DecodesToItsRule) {
     const ExpectedBlockImage& expected = GetParam();
     const std::span<const std::uint8_t> file = findEmbeddedImage(expected.fileName);
     ASSERT_FALSE(file.empty()) << expected.fileName << " is not embedded";
@@ -92,22 +86,18 @@ TEST_P(EmbeddedBlockImage, DecodesToItsRule)
 INSTANTIATE_TEST_SUITE_P(AllBlockImages, EmbeddedBlockImage, testing::ValuesIn(expectedBlockImages()),
                          [](const testing::TestParamInfo<ExpectedBlockImage>& info) { return testNameOf(info.param); });
 
-TEST(EmbeddedBlockImages, AreExactlyTheBlockImages)
-{
+TEST(EmbeddedBlockImages, AreExactlyTheBlockImages) {
     std::vector<std::string> expected;
-    for (const ExpectedBlockImage& image : expectedBlockImages())
-        expected.push_back(image.fileName);
+    for (const ExpectedBlockImage& image : expectedBlockImages()) expected.push_back(image.fileName);
     std::vector<std::string> embedded;
-    for (std::string_view name : embeddedImageNames())
-        embedded.emplace_back(name);
+    for (std::string_view name : embeddedImageNames()) embedded.emplace_back(name);
     std::sort(expected.begin(), expected.end());
     std::sort(embedded.begin(), embedded.end());
     ASSERT_EQ(expected.size(), 37u);
     EXPECT_EQ(embedded, expected);
 }
 
-TEST(EmbeddedBlockImages, AreFoundOnlyByTheirExactName)
-{
+TEST(EmbeddedBlockImages, AreFoundOnlyByTheirExactName) {
     for (const char* name : {"", "1X1.png", "redleft.png", "1x1", "1x1.PNG", " 1x1.png", "1x1.png ", "1x10.png",
                              "images/1x1.png", "x1.png"}) {
         SCOPED_TRACE(testing::Message() << "name \"" << name << "\"");
@@ -117,8 +107,7 @@ TEST(EmbeddedBlockImages, AreFoundOnlyByTheirExactName)
 }
 
 // The squares are counted here from the file names' sizes, apart from the ring arithmetic above.
-TEST(EmbeddedBlockImages, CheckerboardsHaveFourSquaresPerCellLessTheFrame)
-{
+TEST(EmbeddedBlockImages, CheckerboardsHaveFourSquaresPerCellLessTheFrame) {
     struct Checkerboard {
         const char* fileName;
         int columns, rows;

@@ -12,8 +12,7 @@ namespace {
 
 class EmbeddedBlockFile : public testing::TestWithParam<ExpectedBlockImage> {};
 
-TEST_P(EmbeddedBlockFile, IsPlainRgbaPng)
-{
+TEST_P(EmbeddedBlockFile, IsPlainRgbaPng) {
     const ExpectedBlockImage& expected = GetParam();
     const std::span<const std::uint8_t> file = findEmbeddedImage(expected.fileName);
     ASSERT_FALSE(file.empty()) << expected.fileName << " is not embedded";
@@ -23,8 +22,7 @@ TEST_P(EmbeddedBlockFile, IsPlainRgbaPng)
     ASSERT_GE(chunks->size(), 3u);
     EXPECT_EQ(chunks->front().type, "IHDR");
     EXPECT_EQ(chunks->back().type, "IEND");
-    for (std::size_t i = 1; i + 1 < chunks->size(); ++i)
-        EXPECT_EQ((*chunks)[i].type, "IDAT") << "chunk " << i;
+    for (std::size_t i = 1; i + 1 < chunks->size(); ++i) EXPECT_EQ((*chunks)[i].type, "IDAT") << "chunk " << i;
 
     ASSERT_EQ(chunks->front().data.size(), 13u);
     const PngHeader header = parsePngHeader(chunks->front());

@@ -9,18 +9,13 @@
 namespace blockedit::assets {
 namespace {
 
-std::uint32_t read16(const std::vector<std::uint8_t>& file, std::size_t at)
-{
-    return file[at] | file[at + 1] << 8;
-}
+std::uint32_t read16(const std::vector<std::uint8_t>& file, std::size_t at) { return file[at] | file[at + 1] << 8; }
 
-std::uint32_t read32(const std::vector<std::uint8_t>& file, std::size_t at)
-{
+std::uint32_t read32(const std::vector<std::uint8_t>& file, std::size_t at) {
     return read16(file, at) | read16(file, at + 2) << 16;
 }
 
-TEST(IcoFile, ListsEachImageThenHoldsItsBytes)
-{
+TEST(IcoFile, ListsEachImageThenHoldsItsBytes) {
     const std::vector<IcoImage> images{{16, {1, 2, 3}}, {255, {4, 5}}, {256, {6, 7, 8, 9}}};
     const std::vector<std::uint8_t> file = icoFile(images);
     ASSERT_EQ(file.size(), 6u + 3 * 16 + 9);
@@ -46,16 +41,14 @@ TEST(IcoFile, ListsEachImageThenHoldsItsBytes)
     }
 }
 
-TEST(IcoFile, RefusesWhatNoIconFileCanHold)
-{
+TEST(IcoFile, RefusesWhatNoIconFileCanHold) {
     const std::vector<std::pair<std::string, std::vector<IcoImage>>> cases{
         {"no image", {}},
         {"size 0", {{0, {1}}}},
         {"size 257", {{16, {1}}, {257, {1}}}},
         {"an empty PNG", {{32, {}}}},
     };
-    for (const auto& [name, images] : cases)
-        EXPECT_TRUE(icoFile(images).empty()) << name;
+    for (const auto& [name, images] : cases) EXPECT_TRUE(icoFile(images).empty()) << name;
 }
 
 }  // namespace

@@ -14,13 +14,11 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-PngHeader header(std::uint32_t width, std::uint32_t height, int bitDepth, int colourType, int interlace = 0)
-{
+PngHeader header(std::uint32_t width, std::uint32_t height, int bitDepth, int colourType, int interlace = 0) {
     return {width, height, bitDepth, colourType, 0, 0, interlace};
 }
 
-Bytes pngFile(const PngHeader& ihdr, const std::vector<PngChunk>& chunksBeforeData, const Bytes& scanlines)
-{
+Bytes pngFile(const PngHeader& ihdr, const std::vector<PngChunk>& chunksBeforeData, const Bytes& scanlines) {
     std::vector<PngChunk> chunks{headerChunk(ihdr)};
     chunks.insert(chunks.end(), chunksBeforeData.begin(), chunksBeforeData.end());
     chunks.push_back(imageDataChunk(scanlines));
@@ -29,13 +27,11 @@ Bytes pngFile(const PngHeader& ihdr, const std::vector<PngChunk>& chunksBeforeDa
 }
 
 // Rows of RGBA pixels, each row preceded by filter byte 0.
-Bytes rgbaScanlines(const Bytes& pixels, int width)
-{
+Bytes rgbaScanlines(const Bytes& pixels, int width) {
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
     Bytes scanlines;
     for (std::size_t i = 0; i < pixels.size(); ++i) {
-        if (i % rowBytes == 0)
-            scanlines.push_back(0);
+        if (i % rowBytes == 0) scanlines.push_back(0);
         scanlines.push_back(pixels[i]);
     }
     return scanlines;
@@ -55,8 +51,7 @@ struct DecodeCase {
     Bytes expectedRgba;
 };
 
-std::vector<DecodeCase> decodeCases()
-{
+std::vector<DecodeCase> decodeCases() {
     // clang-format off
     return {
         {"Palette2BitWithTransparency",
@@ -87,15 +82,11 @@ std::vector<DecodeCase> decodeCases()
     // clang-format on
 }
 
-void PrintTo(const DecodeCase& testCase, std::ostream* out)
-{
-    *out << testCase.name;
-}
+void PrintTo(const DecodeCase& testCase, std::ostream* out) { *out << testCase.name; }
 
 class PngDecode : public testing::TestWithParam<DecodeCase> {};
 
-TEST_P(PngDecode, YieldsStoredPixelsAsRgba8)
-{
+TEST_P(PngDecode, YieldsStoredPixelsAsRgba8) {
     const DecodeCase& testCase = GetParam();
     const std::optional<RgbaImage> image = decodePng(testCase.file);
     ASSERT_TRUE(image.has_value());
@@ -112,8 +103,7 @@ struct RejectCase {
     Bytes file;
 };
 
-std::vector<RejectCase> rejectCases()
-{
+std::vector<RejectCase> rejectCases() {
     const Bytes onePixel{0, 1, 2, 3, 4};
     // Complete image data, so that the size alone is what is wrong.
     const Bytes rowWiderThanLimit = rgbaScanlines(Bytes((maxPngSide + 1) * 4, 7), maxPngSide + 1);
@@ -135,25 +125,18 @@ std::vector<RejectCase> rejectCases()
     };
 }
 
-void PrintTo(const RejectCase& testCase, std::ostream* out)
-{
-    *out << testCase.name;
-}
+void PrintTo(const RejectCase& testCase, std::ostream* out) { *out << testCase.name; }
 
 class PngDecodeRejects : public testing::TestWithParam<RejectCase> {};
 
-TEST_P(PngDecodeRejects, ReturnsNothing)
-{
-    EXPECT_FALSE(decodePng(GetParam().file).has_value());
-}
+TEST_P(PngDecodeRejects, ReturnsNothing) { EXPECT_FALSE(decodePng(GetParam().file).has_value()); }
 
 INSTANTIATE_TEST_SUITE_P(DamagedFiles, PngDecodeRejects, testing::ValuesIn(rejectCases()),
                          [](const testing::TestParamInfo<RejectCase>& info) { return info.param.name; });
 
 // Each prefix is copied into a buffer of its own size, so that a read past its end is a read past
 // an allocation, which the sanitizer build reports.
-TEST(PngDecode, RefusesEveryTruncationOfAValidFile)
-{
+TEST(PngDecode, RefusesEveryTruncationOfAValidFile) {
     const Bytes file = pngFile(header(3, 3, 8, 6, 1), {}, adam7Scanlines(interlacedPixels, 3, 3, 4));
     ASSERT_TRUE(decodePng(file).has_value());
     for (std::size_t length = 0; length < file.size(); ++length) {
@@ -162,11 +145,10 @@ TEST(PngDecode, RefusesEveryTruncationOfAValidFile)
     }
 }
 
-TEST(PngEncode, RoundTripsPartialAlphaWithoutPremultiplyingAtEitherEffort)
-{
+TEST(PngEncode, RoundTripsPartialAlphaWithoutPremultiplyingAtEitherEffort) {
     // Two rows, so that the fast effort's row filter has a row above to predict from.
-    const RgbaImage image{3, 2, {200, 100, 50, 128, 255, 255, 255, 1, 0x03, 0xBE, 0xFF, 0,
-                                 201, 90, 50, 128, 0, 255, 255, 255, 0x03, 0xBE, 0xFE, 7}};
+    const RgbaImage image{3, 2, {200, 100, 50, 128, 255, 255, 255, 1,   0x03, 0xBE, 0xFF, 0,
+                                 201, 90,  50, 128, 0,   255, 255, 255, 0x03, 0xBE, 0xFE, 7}};
     for (const PngEffort effort : {PngEffort::smallest, PngEffort::fast}) {
         SCOPED_TRACE(effort == PngEffort::fast ? "fast" : "smallest");
         const std::optional<RgbaImage> decoded = decodePng(encodePng(image, effort));
@@ -177,8 +159,7 @@ TEST(PngEncode, RoundTripsPartialAlphaWithoutPremultiplyingAtEitherEffort)
     }
 }
 
-TEST(PngEncode, RefusesImagesWhosePixelsDoNotMatchTheirSize)
-{
+TEST(PngEncode, RefusesImagesWhosePixelsDoNotMatchTheirSize) {
     EXPECT_TRUE(encodePng(RgbaImage{}).empty());
     EXPECT_TRUE(encodePng(RgbaImage{2, 1, Bytes(4, 0)}).empty());
     EXPECT_TRUE(encodePng(RgbaImage{1, 1, Bytes(5, 0)}).empty());

@@ -41,7 +41,7 @@
 #include <thread>
 #include <vector>
 
-#include "editor/window_title.h"
+#include "support/window_names.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ std::vector<Placement> viewableWindows(Display* display) {
 std::optional<Placement> findViewableWindow(Display* display, const char* name) {
     for (const Placement& placement : viewableWindows(display)) {
         const std::optional<std::string> title = windowName(display, placement.window);
-        if (title && blockedit::editor::titleNamesProgram(*title, name)) return placement;
+        if (title && blockedit::test_support::titleNamesProgram(*title, name)) return placement;
     }
     return std::nullopt;
 }

@@ -218,9 +218,7 @@ bool Win32Platform::handleMessage(unsigned message, std::uintptr_t wParam, std::
             if (reinterpret_cast<HWND>(lParam) != window_) buttonsDown_ = 0;
             return true;
         case WM_MOUSEMOVE: input().pointerMoved(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return true;
-        case WM_MOUSEWHEEL:
-            input().wheelTurned(GET_WHEEL_DELTA_WPARAM(wParam));
-            return true;
+        case WM_MOUSEWHEEL: input().wheelTurned(GET_WHEEL_DELTA_WPARAM(wParam)); return true;
         case WM_CLOSE: input().closeRequestArrived(); return true;
         case WM_ACTIVATE: windowActivationChanged(LOWORD(wParam) != WA_INACTIVE, HIWORD(wParam) != 0); return false;
         case WM_ERASEBKGND: result = 1; return true;  // paint() covers every pixel
