@@ -52,8 +52,6 @@ readonly EMPTY_CELL=(0,0=000000 12,12=000000 23,23=000000 5,17=000000)
 # Rows 0-8 hold what is checked; the pointer waits in row 9, where the preview follows it.
 park_pointer() { point_at_cell 0 9; settle; }
 
-key_then_place() { press_key "$1"; place_at "$2" "$3"; }
-
 # Each entry "U,V=RRGGBB": image pixel (U, V) drawn from cell (COL, ROW) shows that colour in both
 # the top-left and the bottom-right window pixel of its 2x2 square. Lists every mismatch.
 expect_image_at_cell() {

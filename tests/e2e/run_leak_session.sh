@@ -25,14 +25,6 @@ readonly EXIT_TIMEOUT_MS=120000  # the leak search at exit scans everything GTK 
 readonly ESCAPE_INTERVAL_SECONDS=1
 readonly REPRESS_INTERVAL_MS=3000
 
-# Opaque colour of image pixel (12, 12) of each kind placed below.
-readonly WALL_CENTRE=94A2C8
-readonly BLUE_ARROW_CENTRE=2660FF
-readonly BLUE_FLOWER_CENTRE=FFF85A
-readonly RED_ARROW_CENTRE=FF0000
-readonly YELLOW_ARROW_CENTRE=FFB32D
-readonly SIZED_1X1_CENTRE=A5ACCB
-
 SESSION_START_MS=$(now_ms)
 readonly SESSION_START_MS
 elapsed() {

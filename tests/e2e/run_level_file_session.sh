@@ -118,8 +118,6 @@ expect_no_replace_question() {
 
 # --- the session -------------------------------------------------------------------------------
 
-key_then_place() { press_key "$1"; place_at "$2" "$3"; }
-
 step_kind_forward() {
     local steps
     for ((steps = $1; steps > 0; steps--)); do

@@ -22,8 +22,6 @@ readonly REPRESS_GAP_SECONDS=0.05    # as a hand does; a release and a press in 
                                      # leave the editor seeing no pointer motion until the next press
 readonly CHECKPOINT_CELL=(7 5)
 
-# Kinds a number key selects and the opaque colour of their image pixel (12, 12).
-readonly NUMBER_KEY_CENTRES=([1]=94A2C8 [2]=2660FF [3]=FF0000 [4]=FFB32D [5]=A5ACCB)
 # Kind changes taken in turn at the start of each sweep; the wheel and W/Q reset a held button.
 # From the wall block they visit sized blocks up to 3x1, the 9x1 and 8x1 rows and tiles of every colour.
 readonly KIND_CHANGES=("key 5" "click 4" "click 4" "key w" "click 4" "key q" "click 5" "key 1" "click 5" "key q"

@@ -39,8 +39,6 @@ mkdir -p "$(dirname "$LINUX_LEVEL")" "$(dirname "$WINDOWS_LEVEL")"
 # Wine's drive Z: is the root folder.
 windows_path() { echo "Z:${1//\//\\}"; }
 
-key_then_place() { press_key "$1"; place_at "$2" "$3"; }
-
 # Every way to change the kind, and both buttons. The 9x1 block is pulled back to fit; the last
 # kind is one cell, so that the parked preview covers no other cell.
 edit_the_level() {

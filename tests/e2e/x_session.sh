@@ -141,6 +141,16 @@ place_at() { point_at_cell "$1" "$2"; hold_button 1; }
 remove_at() { point_at_cell "$1" "$2"; hold_button 3; }
 
 press_key() { xdotool key "$1"; settle; }
+key_then_place() { press_key "$1"; place_at "$2" "$3"; }
+
+# The opaque colour of image pixel (12, 12), a cell's centre, of the kinds the sessions place.
+# shellcheck disable=SC2034  # read by the callers
+readonly WALL_CENTRE=94A2C8 BLUE_ARROW_CENTRE=2660FF RED_ARROW_CENTRE=FF0000 YELLOW_ARROW_CENTRE=FFB32D \
+    SIZED_1X1_CENTRE=A5ACCB BLUE_FLOWER_CENTRE=FFF85A
+# The kind each number key selects, by that colour.
+# shellcheck disable=SC2034
+readonly NUMBER_KEY_CENTRES=([1]=$WALL_CENTRE [2]=$BLUE_ARROW_CENTRE [3]=$RED_ARROW_CENTRE [4]=$YELLOW_ARROW_CENTRE
+    [5]=$SIZED_1X1_CENTRE)
 
 # X button 4 is one wheel notch away from the user, 5 one towards.
 turn_wheel_forward() { xdotool click 4; settle; }
