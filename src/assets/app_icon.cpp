@@ -11,12 +11,11 @@
 namespace blockedit::assets {
 namespace {
 
-const ImageEntry& catalogueEntry(std::string_view fileName) {
-    const auto entries = imageCatalogue();
-    const auto found = std::find_if(entries.begin(), entries.end(),
-                                    [&](const ImageEntry& entry) { return entry.fileName == fileName; });
-    if (found == entries.end())
-        throw std::logic_error("the icon names a block image that does not exist: " + std::string{fileName});
+const BlockKind& kindOfCode(std::uint8_t code) {
+    const auto found =
+        std::find_if(blockKinds.begin(), blockKinds.end(), [&](const BlockKind& kind) { return kind.code == code; });
+    if (found == blockKinds.end())
+        throw std::logic_error("the icon names a kind that does not exist: code " + std::to_string(code));
     return *found;
 }
 
@@ -24,7 +23,7 @@ RgbaImage drawNativeIcon() {
     RgbaImage icon = RgbaImage::filled(appIconNativeSize, appIconNativeSize, {});
     constexpr int cell = appIconNativeSize / 2;
     for (std::size_t i = 0; i < appIconBlocks.size(); ++i) {
-        const RgbaImage block = drawImage(catalogueEntry(appIconBlocks[i]));
+        const RgbaImage block = drawImage(kindOfCode(appIconBlocks[i]));
         const int left = static_cast<int>(i % 2) * cell;
         const int top = static_cast<int>(i / 2) * cell;
         for (int y = 0; y < cell; ++y)

@@ -5,13 +5,13 @@
 #include "assets/rgba_image.h"
 
 #include <array>
-#include <string_view>
+#include <cstdint>
 
 namespace blockedit::assets {
 
-// The block images of the icon's cells: top left, top right, bottom left, bottom right.
-inline constexpr std::array<std::string_view, 4> appIconBlocks{"redRight.png", "blueFlower.png", "block.png",
-                                                               "yellowUp.png"};
+// The kinds, by code, of the icon's cells: top left, top right, bottom left, bottom right; the red
+// right arrow, the blue flower, the wall block and the yellow up arrow.
+inline constexpr std::array<std::uint8_t, 4> appIconBlocks{102, 210, 10, 121};
 
 // The side of the icon as its blocks draw it, in pixels (two cells of 24).
 inline constexpr int appIconNativeSize = 48;

@@ -10,51 +10,7 @@ namespace {
 
 constexpr int cellPixels = 24;
 constexpr Rgba white = Rgba::opaque(0xFFFFFF);
-
-constexpr ColourFamily greyBlue{Rgba::opaque(0xA5ACCB), Rgba::opaque(0xD2DDFF), Rgba::opaque(0x646B83), {}};
-constexpr ColourFamily red{Rgba::opaque(0xFF0000), Rgba::opaque(0xFF8D75), Rgba::opaque(0xAC2600),
-                           Rgba::opaque(0xFFF85A)};
-constexpr ColourFamily blue{Rgba::opaque(0x2660FF), Rgba::opaque(0x9BB3FF), Rgba::opaque(0x001CC4),
-                            Rgba::opaque(0xFFF85A)};
-constexpr ColourFamily yellow{Rgba::opaque(0xFFB32D), Rgba::opaque(0xFFE775), Rgba::opaque(0xBE6700),
-                              Rgba::opaque(0xFFF8C4)};
-
-constexpr ImageEntry sized(std::string_view fileName, int widthCells, int heightCells) {
-    return {fileName, ImageRule::SizedBlock, widthCells, heightCells, greyBlue, ArrowDirection::Left};
-}
-constexpr ImageEntry arrow(std::string_view fileName, const ColourFamily& family, ArrowDirection direction) {
-    return {fileName, ImageRule::ArrowTile, 1, 1, family, direction};
-}
-constexpr ImageEntry flower(std::string_view fileName, const ColourFamily& family) {
-    return {fileName, ImageRule::Flower, 1, 1, family, ArrowDirection::Left};
-}
-
-// clang-format off
-constexpr std::array catalogue{
-    ImageEntry{"block.png", ImageRule::WallBlock, 1, 1, {}, ArrowDirection::Left},
-    sized("1x1.png", 1, 1),
-    sized("1x2.png", 1, 2), sized("1x3.png", 1, 3), sized("1x4.png", 1, 4), sized("1x5.png", 1, 5),
-    sized("1x6.png", 1, 6), sized("1x7.png", 1, 7), sized("1x8.png", 1, 8), sized("1x9.png", 1, 9),
-    sized("2x1.png", 2, 1), sized("3x1.png", 3, 1), sized("4x1.png", 4, 1), sized("5x1.png", 5, 1),
-    sized("6x1.png", 6, 1), sized("7x1.png", 7, 1), sized("8x1.png", 8, 1), sized("9x1.png", 9, 1),
-    sized("2x2.png", 2, 2), sized("3x2.png", 3, 2), sized("2x3.png", 2, 3), sized("3x3.png", 3, 3),
-    arrow("redLeft.png", red, ArrowDirection::Left),
-    arrow("redRight.png", red, ArrowDirection::Right),
-    arrow("redUp.png", red, ArrowDirection::Up),
-    arrow("redDown.png", red, ArrowDirection::Down),
-    arrow("blueLeft.png", blue, ArrowDirection::Left),
-    arrow("blueRight.png", blue, ArrowDirection::Right),
-    arrow("blueUp.png", blue, ArrowDirection::Up),
-    arrow("blueDown.png", blue, ArrowDirection::Down),
-    arrow("yellowLeft.png", yellow, ArrowDirection::Left),
-    arrow("yellowRight.png", yellow, ArrowDirection::Right),
-    arrow("yellowUp.png", yellow, ArrowDirection::Up),
-    arrow("yellowDown.png", yellow, ArrowDirection::Down),
-    flower("redFlower.png", red),
-    flower("blueFlower.png", blue),
-    flower("yellowFlower.png", yellow),
-};
-// clang-format on
+using kinds::greyBlue;
 
 void fillRect(RgbaImage& image, int left, int top, int width, int height, Rgba colour) {
     for (int y = top; y < top + height; ++y)
@@ -227,13 +183,11 @@ RgbaImage drawWallBlock() {
 
 }  // namespace
 
-std::span<const ImageEntry> imageCatalogue() { return catalogue; }
-
-RgbaImage drawImage(const ImageEntry& entry) {
-    switch (entry.rule) {
-        case ImageRule::SizedBlock: return drawSizedBlock(entry.widthCells, entry.heightCells);
-        case ImageRule::ArrowTile: return drawArrowTile(entry.family, entry.direction);
-        case ImageRule::Flower: return drawFlower(entry.family);
+RgbaImage drawImage(const BlockKind& kind) {
+    switch (kind.rule) {
+        case ImageRule::SizedBlock: return drawSizedBlock(kind.width, kind.height);
+        case ImageRule::ArrowTile: return drawArrowTile(kind.family, kind.direction);
+        case ImageRule::Flower: return drawFlower(kind.family);
         case ImageRule::WallBlock: return drawWallBlock();
     }
     return {};

@@ -18,7 +18,7 @@
 
 namespace {
 
-using blockedit::assets::ImageEntry;
+using blockedit::assets::BlockKind;
 using blockedit::assets::writeWholeFile;
 
 constexpr std::string_view toolName = "make_images";
@@ -66,11 +66,10 @@ std::string byteArray(std::span<const std::uint8_t> bytes) {
     return text;
 }
 
-std::string embeddedImagesSource(std::span<const ImageEntry> entries,
-                                 std::span<const std::vector<std::uint8_t>> files) {
+std::string embeddedImagesSource(std::span<const BlockKind> entries, std::span<const std::vector<std::uint8_t>> files) {
     std::string source{sourceHead};
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        source += "\n// " + std::string{entries[i].fileName} + "\n";
+        source += "\n// " + std::string{entries[i].imageFileName} + "\n";
         source += "constexpr std::uint8_t file" + std::to_string(i) + "[] = {" + byteArray(files[i]) + "\n};\n";
     }
     source += R"(
@@ -82,7 +81,7 @@ struct EmbeddedImage {
 constexpr EmbeddedImage embeddedImages[] = {
 )";
     for (std::size_t i = 0; i < entries.size(); ++i)
-        source += "    {\"" + std::string{entries[i].fileName} + "\", file" + std::to_string(i) + "},\n";
+        source += "    {\"" + std::string{entries[i].imageFileName} + "\", file" + std::to_string(i) + "},\n";
     source += "};\n";
     source += sourceTail;
     return source;
@@ -99,11 +98,11 @@ int main(int argc, char** argv) {
     const std::filesystem::path generatedSource = argv[2];
     if (!blockedit::assets::createFolder(pngFolder, toolName)) return 1;
 
-    const std::span<const ImageEntry> entries = blockedit::assets::imageCatalogue();
+    const std::span<const BlockKind> entries = blockedit::assets::blockKinds;
     std::vector<std::vector<std::uint8_t>> files;
-    for (const ImageEntry& entry : entries) {
+    for (const BlockKind& entry : entries) {
         files.push_back(blockedit::assets::encodePng(blockedit::assets::drawImage(entry)));
-        if (!writeWholeFile(pngFolder / entry.fileName, files.back(), toolName)) return 1;
+        if (!writeWholeFile(pngFolder / entry.imageFileName, files.back(), toolName)) return 1;
     }
     if (!writeWholeFile(generatedSource, embeddedImagesSource(entries, files), toolName)) return 1;
     return 0;

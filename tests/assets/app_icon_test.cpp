@@ -11,18 +11,17 @@
 namespace blockedit::assets {
 namespace {
 
-RgbaImage drawBlock(std::string_view fileName) {
-    const auto entries = imageCatalogue();
-    const auto entry =
-        std::find_if(entries.begin(), entries.end(), [&](const ImageEntry& e) { return e.fileName == fileName; });
-    return entry == entries.end() ? RgbaImage{} : drawImage(*entry);
+RgbaImage drawBlock(std::uint8_t code) {
+    const auto kind =
+        std::find_if(blockKinds.begin(), blockKinds.end(), [&](const BlockKind& k) { return k.code == code; });
+    return kind == blockKinds.end() ? RgbaImage{} : drawImage(*kind);
 }
 
 TEST(AppIcon, AtItsOwnSizeShowsItsFourBlocksAsTheirRulesDrawThem) {
     const RgbaImage icon = drawAppIcon(appIconNativeSize);
     constexpr int cell = appIconNativeSize / 2;
     for (std::size_t i = 0; i < appIconBlocks.size(); ++i) {
-        SCOPED_TRACE(appIconBlocks[i]);
+        SCOPED_TRACE(static_cast<int>(appIconBlocks[i]));
         const RgbaImage block = drawBlock(appIconBlocks[i]);
         ASSERT_EQ(block.width, cell);
         ASSERT_EQ(block.height, cell);
