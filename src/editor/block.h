@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// TBlock: a block placed on the 14 x 10 grid, and blockList, the placed blocks.
+// TBlock: a block placed on the 14 x 10 grid, and blockList, the editor's grid of them.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
+#include "editor/block_grid.h"
 #include "platform/canvas.h"
 
 namespace blockedit::editor {
@@ -18,21 +18,21 @@ public:
     std::uint8_t height = 0;      // cells
     std::uint8_t savefileId = 0;  // kind code
 
-    // Placed blocks in the order they were put on the grid. They never share a cell.
-    static std::vector<TBlock> blockList;
+    // The program's grid: the placed blocks in the order they were put on it.
+    static BlockGrid blockList;
 
     TBlock() = default;
     ~TBlock() = default;
 
-    // Draws every placed block, in list order.
-    static void drawAll(platform::Canvas& canvas);
-    // The code of the block anchored at the cell; 0 when none is (covered cells included).
-    static int getSaveIdAt(std::uint8_t column, std::uint8_t row);
+    // Draws every block of blockList, in list order.
+    static void drawAll(platform::Canvas& canvas) { blockList.draw(canvas); }
+    // The code of blockList's block anchored at the cell; 0 when none is (covered cells included).
+    static int getSaveIdAt(std::uint8_t column, std::uint8_t row) { return blockList.codeAt(column, row); }
     void draw(platform::Canvas& canvas) const;
-    // Evicts every block this one overlaps, then appends it to blockList.
-    void addMe() const;
-    // Removes the block anchored at the cell, if any; covering without anchoring does not count.
-    static void removeAt(std::uint8_t column, std::uint8_t row);
+    // Evicts every block of blockList this one overlaps, then appends it there.
+    void addMe() const { blockList.add(*this); }
+    // Removes blockList's block anchored at the cell, if any.
+    static void removeAt(std::uint8_t column, std::uint8_t row) { blockList.removeAt(column, row); }
 };
 
 }  // namespace blockedit::editor

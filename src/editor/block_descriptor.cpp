@@ -34,6 +34,10 @@ void TBlockDescriptor::draw(platform::Canvas& canvas, std::uint8_t column, std::
 }
 
 void TBlockDescriptor::placeBlock(std::uint8_t column, std::uint8_t row) const {
+    placeBlock(TBlock::blockList, column, row);
+}
+
+void TBlockDescriptor::placeBlock(BlockGrid& grid, std::uint8_t column, std::uint8_t row) const {
     TBlock block;
     block.x = column;
     block.y = row;
@@ -41,7 +45,7 @@ void TBlockDescriptor::placeBlock(std::uint8_t column, std::uint8_t row) const {
     block.height = height;
     block.savefileId = savefileId;
     block.gfx = gfx;
-    block.addMe();
+    grid.add(block);
 }
 
 std::shared_ptr<TBlockDescriptor> TBlockDescriptor::getId(std::uint8_t position) {
@@ -74,11 +78,15 @@ std::shared_ptr<TBlockDescriptor> TBlockDescriptor::getPrev(const TBlockDescript
 }
 
 void TBlockDescriptor::loadBlock(std::uint8_t code, std::uint8_t column, std::uint8_t row) {
+    loadBlock(TBlock::blockList, code, column, row);
+}
+
+void TBlockDescriptor::loadBlock(BlockGrid& grid, std::uint8_t code, std::uint8_t column, std::uint8_t row) {
     const std::uint8_t catalogueCode = sanitizeBlock(code);
     if (catalogueCode == 0) return;
     for (const auto& kind : descriptorList) {
         if (kind->savefileId == catalogueCode) {
-            kind->placeBlock(column, row);
+            kind->placeBlock(grid, column, row);
             return;
         }
     }

@@ -11,6 +11,8 @@
 
 namespace blockedit::editor {
 
+class BlockGrid;
+
 class TBlockDescriptor {
 public:
     std::uint8_t id = 0;          // position in descriptorList
@@ -29,8 +31,10 @@ public:
     void saneMousePosition(std::uint8_t& column, std::uint8_t& row) const;
     // Draws this kind's image at the cell, at the current alpha.
     void draw(platform::Canvas& canvas, std::uint8_t column, std::uint8_t row) const;
-    // Puts a block of this kind on the grid with its anchor at the cell, evicting what it overlaps.
+    // Puts a block of this kind on the grid (the editor's, TBlock::blockList, unless another is
+    // given) with its anchor at the cell, evicting what it overlaps.
     void placeBlock(std::uint8_t column, std::uint8_t row) const;
+    void placeBlock(BlockGrid& grid, std::uint8_t column, std::uint8_t row) const;
 
     // The kind at a catalogue position; the first kind when no kind has that position.
     static std::shared_ptr<TBlockDescriptor> getId(std::uint8_t position);
@@ -43,6 +47,7 @@ public:
     // Places a block read from a level file, as it stands: no pulling back into the grid.
     // Codes that name no kind, 0 included, place nothing.
     static void loadBlock(std::uint8_t code, std::uint8_t column, std::uint8_t row);
+    static void loadBlock(BlockGrid& grid, std::uint8_t code, std::uint8_t column, std::uint8_t row);
     // Maps the alias codes of level files onto catalogue codes; every other code is returned as is.
     static std::uint8_t sanitizeBlock(std::uint8_t code);
 };

@@ -71,7 +71,7 @@ std::vector<Finding> findLevelOddities(std::span<const std::uint8_t, levelFileSi
 
     // The load's own rules place the blocks, so that what they evict is what a load evicts.
     using editor::TBlock;
-    TBlock::blockList.clear();
+    editor::BlockGrid grid;
     for (int row = 0; row < static_cast<int>(gridRows); ++row) {
         for (int column = 0; column < static_cast<int>(gridColumns); ++column) {
             const GridCell cell{column, row};
@@ -101,11 +101,11 @@ std::vector<Finding> findLevelOddities(std::span<const std::uint8_t, levelFileSi
                     {cell, offset,
                      "a " + sizeOf(*kind) + " block (code " + std::to_string(code) + ") reaches past " + edges});
             }
-            const std::vector<TBlock> before = TBlock::blockList;
-            editor::TBlockDescriptor::loadBlock(code, static_cast<std::uint8_t>(column),
+            const editor::BlockGrid before = grid;
+            editor::TBlockDescriptor::loadBlock(grid, code, static_cast<std::uint8_t>(column),
                                                 static_cast<std::uint8_t>(row));
             for (const TBlock& earlier : before) {
-                const bool kept = std::any_of(TBlock::blockList.begin(), TBlock::blockList.end(),
+                const bool kept = std::any_of(grid.begin(), grid.end(),
                                               [&](const TBlock& b) { return b.x == earlier.x && b.y == earlier.y; });
                 if (kept) continue;
                 const std::size_t earlierOffset = headerSize + recordSize * (gridColumns * earlier.y + earlier.x);
@@ -117,7 +117,6 @@ std::vector<Finding> findLevelOddities(std::span<const std::uint8_t, levelFileSi
             }
         }
     }
-    TBlock::blockList.clear();
     std::stable_sort(findings.begin(), findings.end(),
                      [](const Finding& a, const Finding& b) { return a.offset < b.offset; });
 

@@ -3,9 +3,8 @@
 
 #include <algorithm>
 
-#include "editor/block.h"
+#include "editor/block_grid.h"
 #include "editor/grid.h"
-#include "editor/level_blocks.h"
 
 namespace blockedit::leveltool {
 
@@ -15,9 +14,9 @@ assets::RgbaImage drawLevel(canvas::PixelCanvas& canvas, const levelfile::CellCo
     canvas.setBlendMode(platform::blendModeAlpha);
     canvas.setGlobalAlpha(1.0f);
     canvas.clearCanvas();
-    editor::placeLevel(codes);
-    editor::TBlock::drawAll(canvas);
-    editor::TBlock::blockList.clear();
+    editor::BlockGrid grid;
+    grid.placeLevel(codes);
+    grid.draw(canvas);
 
     // Each canvas pixel becomes a scale x scale block of RGBA bytes.
     const int width = canvas.width() * scale;

@@ -8,7 +8,6 @@
 
 #include "assets/png.h"
 #include "canvas/pixel_canvas.h"
-#include "editor/block.h"
 #include "editor/block_descriptor.h"
 #include "editor/load_catalogue.h"
 #include "levelfile/display_path.h"
@@ -50,10 +49,7 @@ std::optional<LevelFile> readLevel(const std::string& path, std::ostream& err) {
 class LoadedCatalogue {
 public:
     LoadedCatalogue() { editor::loadCatalogue(canvas); }
-    ~LoadedCatalogue() {
-        editor::TBlock::blockList.clear();
-        editor::TBlockDescriptor::descriptorList.clear();
-    }
+    ~LoadedCatalogue() { editor::TBlockDescriptor::descriptorList.clear(); }
     LoadedCatalogue(const LoadedCatalogue&) = delete;
     LoadedCatalogue& operator=(const LoadedCatalogue&) = delete;
 

@@ -69,6 +69,21 @@ TEST_F(BlockTest, OnlyTheAnchorCellFindsAndRemovesABlock) {
     EXPECT_EQ(TBlock::getSaveIdAt(0, 0), 0);
 }
 
+TEST_F(BlockTest, AGridOfItsOwnPlacesAndEvictsWithoutTouchingTheEditorsGrid) {
+    place({{10, 0, 0}});
+    BlockGrid grid;
+    TBlockDescriptor::loadBlock(grid, 59, 2, 2);
+    TBlockDescriptor::loadBlock(grid, 50, 3, 3);  // inside the 3x3: evicts it
+    TBlockDescriptor::loadBlock(grid, 53, 6, 2);  // an alias of the 2x2
+    const BlockGrid copy = grid;
+    grid.removeAt(6, 2);
+    EXPECT_EQ(copy.codeAt(6, 2), 54);
+    EXPECT_EQ(grid.codeAt(6, 2), 0);
+    EXPECT_EQ(grid.codeAt(3, 3), 50);
+    EXPECT_EQ(grid.size(), 1u);
+    EXPECT_EQ(placed(), (std::vector<Placed>{{10, 0, 0}}));
+}
+
 TEST_F(BlockTest, StepsThroughTheCatalogueWrappingAtBothEnds) {
     const auto& list = TBlockDescriptor::descriptorList;
     EXPECT_EQ(TBlockDescriptor::getNext(*list[36]), list[0]);

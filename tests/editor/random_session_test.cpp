@@ -44,11 +44,13 @@ struct PlacedBlock {
     bool insideGrid() const { return x + width <= columns && y + height <= rows; }
 };
 
-std::vector<PlacedBlock> blocksOnGrid() {
+std::vector<PlacedBlock> blocksOf(const BlockGrid& grid) {
     std::vector<PlacedBlock> blocks;
-    for (const TBlock& b : TBlock::blockList) blocks.push_back({b.savefileId, b.x, b.y, b.width, b.height});
+    for (const TBlock& b : grid) blocks.push_back({b.savefileId, b.x, b.y, b.width, b.height});
     return blocks;
 }
+
+std::vector<PlacedBlock> blocksOnGrid() { return blocksOf(TBlock::blockList); }
 
 std::string imageOfCode(int code) {
     const auto entry = std::find_if(catalogue.begin(), catalogue.end(), [&](const auto& e) { return e.code == code; });
@@ -57,11 +59,9 @@ std::string imageOfCode(int code) {
 
 // The blocks a level's codes give, placed as a load places them.
 std::vector<PlacedBlock> blocksOfLevel(const levelfile::CellCodes& codes) {
-    const std::vector<TBlock> kept = TBlock::blockList;
-    placeLevel(codes);
-    std::vector<PlacedBlock> blocks = blocksOnGrid();
-    TBlock::blockList = kept;
-    return blocks;
+    BlockGrid grid;
+    grid.placeLevel(codes);
+    return blocksOf(grid);
 }
 
 // The fake platform, also noting what the saves did, and answering each dialog with what the

@@ -15,6 +15,7 @@
 
 #include "assets/load_embedded_image.h"
 #include "assets/png.h"
+#include "editor/block.h"
 #include "leveltool/level_tool.h"
 #include "support/scratch_files.h"
 
@@ -280,6 +281,26 @@ assets::RgbaImage decodedPng(const std::string& path) {
     const auto image = assets::decodePng(test_support::readWholeFile(path));
     EXPECT_TRUE(image.has_value()) << path;
     return image.value_or(assets::RgbaImage{});
+}
+
+// The commands place the level's blocks on grids of their own.
+TEST_F(LevelToolTest, RenderAndCheckLeaveTheEditorsGridAlone) {
+    editor::TBlock mine;
+    mine.x = 6;
+    mine.y = 7;
+    mine.width = mine.height = 1;
+    mine.savefileId = 50;
+    editor::TBlock::blockList.clear();
+    editor::TBlock::blockList.add(mine);
+    const std::string level = write("level", levelWith({{59, 5, 6}, {10, 13, 9}}));
+    EXPECT_EQ(run({"render", level, pathOf("out.png")}).status, 0);
+    EXPECT_EQ(run({"check", level}).status, 0);
+    EXPECT_EQ(editor::TBlock::blockList.level(), [] {
+        levelfile::CellCodes codes{};
+        codes[7 * 14 + 6] = 50;
+        return codes;
+    }());
+    editor::TBlock::blockList.clear();
 }
 
 TEST_F(LevelToolTest, RenderDrawsTheLevelAsALoadPlacesItAtEitherScale) {
