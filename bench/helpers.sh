@@ -1,86 +1,46 @@
 # shellcheck shell=bash
-# Helpers for bench/run.sh: a private Xvfb, the real editor in it driven by xdotool, and the
-# statistics and table rows of the report. The caller sets EDITOR_BINARY and X_MEASURE and runs
-# with set -euo pipefail.
+# Helpers for bench/run.sh: the window tests' private Xvfb and editor (tests/e2e/x_session.sh),
+# the measurements of the real editor in it, and the statistics and table rows of the report. The
+# caller sets EDITOR_BINARY, X_PROBE and X_MEASURE and runs with set -euo pipefail.
 #
 # Screen and window coordinates are pixels; a grid cell is 48 window pixels square.
 
-readonly CELL_PIXELS=48
+# x_session.sh starts the Xvfb, the editor and what they leave; its SESSION_DIR holds this run's files.
+# shellcheck source=tests/e2e/x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/x_session.sh"
+
 readonly GRID_COLUMNS=14
 readonly GRID_ROWS=10
-readonly SCREEN_CENTRE=(640 512)    # where Xvfb puts the pointer, inside the centred window
+readonly SCREEN_CENTRE=($((SCREEN_WIDTH / 2)) $((SCREEN_HEIGHT / 2)))  # inside the centred window
 readonly SWEEP_STEP_SECONDS=0.04    # a cell is passed only if a frame polls the held button on it
-readonly SETTLE_SECONDS=0.3         # input handled and shown, several frames over
+readonly SWEEP_SETTLE_SECONDS=0.3   # input handled and shown, several frames over
 
-WORK_DIR=$(mktemp -d /tmp/blockedit-bench.XXXXXX)
-mkdir "$WORK_DIR/home"
-# What GTK needs under a bare X server, with one throw-away HOME for the whole run.
-readonly EDITOR_ENVIRONMENT=(HOME="$WORK_DIR/home" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory)
-XVFB_PID=""
-EDITOR_PID=""
+# What GTK needs under a bare X server, as start_editor gives it, for the runs that x_measure starts.
+readonly EDITOR_ENVIRONMENT=(HOME="$SESSION_DIR/home" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory)
+mkdir -p "$SESSION_DIR/home"
 TRACER_PID=""
 
-fail() {
-    echo "bench: $*" >&2
-    exit 1
-}
-
 end_bench() {
-    local pid
-    for pid in "$TRACER_PID" "$EDITOR_PID" "$XVFB_PID"; do
-        [[ -n "$pid" ]] || continue
-        kill -INT "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$WORK_DIR"
+    if [[ -n "$TRACER_PID" ]]; then
+        kill -INT "$TRACER_PID" 2>/dev/null || true
+        wait "$TRACER_PID" 2>/dev/null || true
+    fi
+    end_session
 }
 trap end_bench EXIT
-trap 'exit 130' INT TERM
-
-# Xvfb picks a display number nobody holds and writes it once it accepts connections. Without
-# -noreset it would reset whenever its last client leaves, between two runs, and rebuild its
-# keymap with xkbcomp each time, which a desktop's X server never does. Built-in fonts only, as
-# in the window tests.
-start_private_xvfb() {
-    local number_file="$WORK_DIR/display" number tries
-    : >"$number_file"
-    Xvfb -displayfd 3 -noreset -fp built-ins -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >"$WORK_DIR/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    for ((tries = 0; tries < 1000; tries++)); do
-        # A whole line: read fails until the newline is there.
-        if read -r number <"$number_file"; then
-            export DISPLAY=":$number"
-            return 0
-        fi
-        kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb exited: $(cat "$WORK_DIR/xvfb.log")"
-        sleep 0.01
-    done
-    fail "Xvfb gave no display number within 10 s: $(cat "$WORK_DIR/xvfb.log")"
-}
 
 point_at_screen_centre() { xdotool mousemove "${SCREEN_CENTRE[@]}"; }
 
 # Prints "FIRST_FRAME_MS MAPPED_MS" for one fresh editor process.
 time_one_start_up() {
     point_at_screen_centre
-    env "${EDITOR_ENVIRONMENT[@]}" "$X_MEASURE" start-up "$EDITOR_BINARY" "$WORK_DIR/start-up.log" ||
-        fail "start-up not measured; editor output: $(cat "$WORK_DIR/start-up.log")"
-}
-
-# Starts the editor and waits until its first frame shows. Sets EDITOR_PID, WINDOW_X, WINDOW_Y.
-start_editor() {
-    point_at_screen_centre
-    env "${EDITOR_ENVIRONMENT[@]}" "$EDITOR_BINARY" >"$WORK_DIR/editor.log" 2>&1 &
-    EDITOR_PID=$!
-    local placement
-    placement=$("$X_MEASURE" wait-ready "$EDITOR_PID" 10000) ||
-        fail "the editor showed no frame; its output: $(cat "$WORK_DIR/editor.log")"
-    read -r WINDOW_X WINDOW_Y _ _ <<<"$placement"
+    env "${EDITOR_ENVIRONMENT[@]}" "$X_MEASURE" start-up "$EDITOR_BINARY" "$SESSION_DIR/start-up.log" ||
+        fail "start-up not measured; editor output: $(cat "$SESSION_DIR/start-up.log")"
 }
 
 stop_editor() {
     kill -TERM "$EDITOR_PID"
-    wait "$EDITOR_PID" || fail "the editor exited with status $? on SIGTERM; its output: $(cat "$WORK_DIR/editor.log")"
+    wait "$EDITOR_PID" || fail "the editor exited with status $? on SIGTERM; its output: $(cat "$SESSION_DIR/editor.err")"
     EDITOR_PID=""
 }
 
@@ -98,13 +58,13 @@ place_a_block_in_every_cell() {
             path+=(mousemove "$x" "$y" sleep "$SWEEP_STEP_SECONDS")
         done
     done
-    xdotool key 5 sleep "$SETTLE_SECONDS"
+    xdotool key 5 sleep "$SWEEP_SETTLE_SECONDS"
     for _ in 1 2 3; do
-        xdotool "${path[@]:0:3}" mousedown 1 "${path[@]}" mouseup 1 sleep "$SETTLE_SECONDS"
+        xdotool "${path[@]:0:3}" mousedown 1 "${path[@]}" mouseup 1 sleep "$SWEEP_SETTLE_SECONDS"
         filled=$("$X_MEASURE" filled-cells)
         if ((filled == GRID_COLUMNS * GRID_ROWS)); then
             point_at_screen_centre
-            xdotool key 1 sleep "$SETTLE_SECONDS"
+            xdotool key 1 sleep "$SWEEP_SETTLE_SECONDS"
             return 0
         fi
     done
@@ -125,8 +85,8 @@ process_cpu_ms() {
 # without stopping the process. Meanwhile the process's CPU time is read over COUNT / 60 seconds.
 # Prints "ELAPSED_MS LONGEST_MS CPU_PERCENT" for COUNT frame intervals.
 time_frames() {
-    local pid=$1 count=$2 trace="$WORK_DIR/frames.trace" cpu_before cpu_after started ended
-    perf trace -e clock_nanosleep -p "$pid" -o "$trace" 2>"$WORK_DIR/perf.log" &
+    local pid=$1 count=$2 trace="$SESSION_DIR/frames.trace" cpu_before cpu_after started ended
+    perf trace -e clock_nanosleep -p "$pid" -o "$trace" 2>"$SESSION_DIR/perf.log" &
     TRACER_PID=$!
     sleep 0.5
     cpu_before=$(process_cpu_ms "$pid")
@@ -148,7 +108,7 @@ time_frames() {
             if (n <= count) { print "only " n " frames traced" > "/dev/stderr"; exit 1 }
             for (i = 1; i <= count; i++) if (woke[i] - woke[i - 1] > longest) longest = woke[i] - woke[i - 1]
             printf "%.3f %.3f %.3f\n", woke[count] - woke[0], longest, 100 * cpu_ms / ((ended - started) * 1000)
-        }' "$trace" || fail "frames not traced: $(cat "$WORK_DIR/perf.log")"
+        }' "$trace" || fail "frames not traced: $(cat "$SESSION_DIR/perf.log")"
 }
 
 # Peak resident set of the process so far, in KiB.

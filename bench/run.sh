@@ -34,6 +34,7 @@ cmake --build build-bench -j"$(nproc)" >/dev/null
 EDITOR_BINARY=$PWD/build-bench/blockedit
 LEVEL_TOOL=$PWD/build-bench/blockedit-level
 X_MEASURE=$PWD/build-bench/bench/x_measure
+X_PROBE=$PWD/build-bench/tests/x11/x_probe
 # shellcheck source=bench/helpers.sh
 source bench/helpers.sh
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -61,7 +62,7 @@ for ((session = 0; session < sessions; session++)); do
     peak_before_mib+=("$(kib_to_mib "$(peak_resident_kib "$EDITOR_PID")")")
     dialog=$("$X_MEASURE" dialogs 1)
     first_dialog_ms+=("$dialog")
-    sleep "$SETTLE_SECONDS"
+    sleep "$SWEEP_SETTLE_SECONDS"
     peak_after_mib+=("$(kib_to_mib "$(peak_resident_kib "$EDITOR_PID")")")
     dialogs=$("$X_MEASURE" dialogs "$later_dialogs")
     mapfile -t -O "${#later_dialog_ms[@]}" later_dialog_ms <<<"$dialogs"
@@ -79,10 +80,11 @@ cmake --build build-bench-windows --target blockedit -j"$(nproc)" >/dev/null
 wine_prefix=$PWD/build-bench-windows/wine-prefix
 tools/wine_prefix.sh "$wine_prefix"
 linux_editor=$EDITOR_BINARY
-EDITOR_BINARY=$WORK_DIR/blockedit-under-wine
+EDITOR_BINARY=$SESSION_DIR/blockedit-under-wine
 printf '#!/bin/sh\nexec "%s" "%s" wine "%s"\n' "$PWD/tools/with_wine.sh" "$wine_prefix" \
     "$PWD/build-bench-windows/blockedit.exe" >"$EDITOR_BINARY"
 chmod +x "$EDITOR_BINARY"
+WINDOW_TIMEOUT_MS=20000  # Wine's first program in a prefix starts its services too
 wine_runs=5
 $smoke && wine_runs=1
 wine_start_up_ms=() wine_peak_mib=()
@@ -99,20 +101,20 @@ EDITOR_PID=""
 EDITOR_BINARY=$linux_editor
 
 echo "Timing blockedit-level render ..." >&2
-tool_level=$WORK_DIR/level.lvl
+tool_level=$SESSION_DIR/level.lvl
 { printf '\3\0\0\0'; for ((cell = 0; cell < 140; cell++)); do printf '\12\0\0\0'; done; } >"$tool_level"
 tool_render_ms=()
 for ((run = 0; run < start_up_runs; run++)); do
-    tool_render_ms+=("$(perf stat -x, -e task-clock -- "$LEVEL_TOOL" render "$tool_level" "$WORK_DIR/level.png" 2>&1 >/dev/null |
+    tool_render_ms+=("$(perf stat -x, -e task-clock -- "$LEVEL_TOOL" render "$tool_level" "$SESSION_DIR/level.png" 2>&1 >/dev/null |
         awk -F, '/task-clock/ { print $1 }')")
 done
 
 echo "Running the in-process benchmarks ..." >&2
 mkdir -p build-bench/scratch
-benchmarks_json=$WORK_DIR/benchmarks.json
+benchmarks_json=$SESSION_DIR/benchmarks.json
 TMPDIR=$PWD/build-bench/scratch build-bench/bench/blockedit_benchmarks "${benchmark_flags[@]}" \
-    --benchmark_out="$benchmarks_json" --benchmark_out_format=json >/dev/null 2>"$WORK_DIR/benchmarks.log" ||
-    fail "the in-process benchmarks failed: $(cat "$WORK_DIR/benchmarks.log")"
+    --benchmark_out="$benchmarks_json" --benchmark_out_format=json >/dev/null 2>"$SESSION_DIR/benchmarks.log" ||
+    fail "the in-process benchmarks failed: $(cat "$SESSION_DIR/benchmarks.log")"
 stopped=$(jq -r '.benchmarks[] | select(.error_occurred) | "\(.name): \(.error_message)"' "$benchmarks_json")
 [[ -z "$stopped" ]] || fail "an in-process benchmark stopped: $stopped"
 # "MEDIAN MIN MAX" of a benchmark's real time per iteration over its repetitions, in µs.

@@ -4,9 +4,6 @@
 //   x_measure start-up EDITOR LOG     runs EDITOR (its output to LOG) and prints "FIRST_FRAME MAPPED":
 //                                      ms from exec to the preview's pixels on the screen under the
 //                                      pointer, and to its window mapped; then ends it
-//   x_measure wait-ready PID TIMEOUT_MS  waits until the window "blockedit" of process PID shows the
-//                                      preview under the pointer; prints "X Y WIDTH HEIGHT" of it
-//                                      (screen pixels)
 //   x_measure dialogs COUNT           COUNT times: S, the file dialog mapped, Escape, the editor
 //                                      drawing again; prints the ms from S to mapped, one a line
 //   x_measure filled-cells            prints how many grid cells show a non-black centre pixel
@@ -153,15 +150,6 @@ int measureStartUp(const char* editorPath, const char* logPath) {
     return 0;
 }
 
-int waitReady(pid_t editorPid, double timeoutMs) {
-    XDisplay x;
-    x.watchTopLevelWindows();
-    const PreviewSeen seen = waitForPreview(x, editorPid, monotonicMs() + timeoutMs, [](const XEvent&, double) {});
-    const ScreenRect rect = *x.screenRectOf(seen.window);
-    std::printf("%d %d %d %d\n", rect.x, rect.y, rect.width, rect.height);
-    return 0;
-}
-
 Window requireEditorWindow(const XDisplay& x) {
     const std::optional<Window> window = x.viewableTopLevel(editorTitle);
     if (!window) fail("no viewable window \"blockedit\"");
@@ -231,14 +219,13 @@ int countFilledCells() {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: x_measure start-up EDITOR LOG | wait-ready PID TIMEOUT_MS | dialogs COUNT | filled-cells\n");
+                 "usage: x_measure start-up EDITOR LOG | dialogs COUNT | filled-cells\n");
     return 1;
 }
 
 int run(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "start-up" && argc == 4) return measureStartUp(argv[2], argv[3]);
-    if (command == "wait-ready" && argc == 4) return waitReady(std::atoi(argv[2]), std::atof(argv[3]));
     if (command == "dialogs" && argc == 3) return timeDialogs(std::atoi(argv[2]));
     if (command == "filled-cells" && argc == 2) return countFilledCells();
     return usage();

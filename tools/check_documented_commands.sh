@@ -108,7 +108,7 @@ editor_in_its_own_wine_prefix() {
     (
         export HOME=$SCRATCH/home
         mkdir -p "$HOME"
-        X_PROBE=$PWD/build/tests/e2e/x_probe
+        X_PROBE=$PWD/build/tests/x11/x_probe
         # shellcheck source=tests/e2e/x_session.sh
         source tests/e2e/x_session.sh
         # As on a desktop, the prefix is readied with the display set: its Wine server keeps the

@@ -5,7 +5,7 @@
 add_test(NAME windows_editor_session_under_wine
   COMMAND ${PROJECT_SOURCE_DIR}/tools/with_wine.sh ${BLOCKEDIT_WINE_PREFIX}-display
           bash ${CMAKE_CURRENT_LIST_DIR}/run_wine_session.sh $<TARGET_FILE:blockedit>
-          ${BLOCKEDIT_HOST_BUILD}/blockedit ${BLOCKEDIT_HOST_BUILD}/tests/e2e/x_probe
+          ${BLOCKEDIT_HOST_BUILD}/blockedit ${BLOCKEDIT_HOST_BUILD}/tests/x11/x_probe
           ${PROJECT_BINARY_DIR}/src/platform/win32/icons/32.png)
 set_tests_properties(windows_editor_session_under_wine PROPERTIES LABELS display TIMEOUT 120)
 
