@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Helpers for bench/run.sh: the window tests' private Xvfb and editor (tests/e2e/x_session.sh),
 # the measurements of the real editor in it, and the statistics and table rows of the report. The
-# caller sets EDITOR_BINARY, X_PROBE and X_MEASURE and runs with set -euo pipefail.
+# caller sets EDITOR_BINARY and X_PROBE and runs with set -euo pipefail.
 #
 # Screen and window coordinates are pixels; a grid cell is 48 window pixels square.
 
@@ -15,7 +15,7 @@ readonly SCREEN_CENTRE=($((SCREEN_WIDTH / 2)) $((SCREEN_HEIGHT / 2)))  # inside 
 readonly SWEEP_STEP_SECONDS=0.04    # a cell is passed only if a frame polls the held button on it
 readonly SWEEP_SETTLE_SECONDS=0.3   # input handled and shown, several frames over
 
-# What GTK needs under a bare X server, as start_editor gives it, for the runs that x_measure starts.
+# What GTK needs under a bare X server, as start_editor gives it, for the runs that x_probe starts.
 readonly EDITOR_ENVIRONMENT=(HOME="$SESSION_DIR/home" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory)
 mkdir -p "$SESSION_DIR/home"
 TRACER_PID=""
@@ -34,7 +34,7 @@ point_at_screen_centre() { xdotool mousemove "${SCREEN_CENTRE[@]}"; }
 # Prints "FIRST_FRAME_MS MAPPED_MS" for one fresh editor process.
 time_one_start_up() {
     point_at_screen_centre
-    env "${EDITOR_ENVIRONMENT[@]}" "$X_MEASURE" start-up "$EDITOR_BINARY" "$SESSION_DIR/start-up.log" ||
+    env "${EDITOR_ENVIRONMENT[@]}" "$X_PROBE" start-up "$EDITOR_BINARY" "$SESSION_DIR/start-up.log" ||
         fail "start-up not measured; editor output: $(cat "$SESSION_DIR/start-up.log")"
 }
 
@@ -61,7 +61,7 @@ place_a_block_in_every_cell() {
     xdotool key 5 sleep "$SWEEP_SETTLE_SECONDS"
     for _ in 1 2 3; do
         xdotool "${path[@]:0:3}" mousedown 1 "${path[@]}" mouseup 1 sleep "$SWEEP_SETTLE_SECONDS"
-        filled=$("$X_MEASURE" filled-cells)
+        filled=$("$X_PROBE" filled-cells)
         if ((filled == GRID_COLUMNS * GRID_ROWS)); then
             point_at_screen_centre
             xdotool key 1 sleep "$SWEEP_SETTLE_SECONDS"

@@ -33,7 +33,6 @@ cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBLOCKEDIT_TESTS=OFF -DBLO
 cmake --build build-bench -j"$(nproc)" >/dev/null
 EDITOR_BINARY=$PWD/build-bench/blockedit
 LEVEL_TOOL=$PWD/build-bench/blockedit-level
-X_MEASURE=$PWD/build-bench/bench/x_measure
 X_PROBE=$PWD/build-bench/tests/x11/x_probe
 # shellcheck source=bench/helpers.sh
 source bench/helpers.sh
@@ -60,11 +59,11 @@ for ((session = 0; session < sessions; session++)); do
     read -r elapsed longest cpu <<<"$timing"
     elapsed_ms+=("$elapsed") longest_ms+=("$longest") cpu_percent+=("$cpu")
     peak_before_mib+=("$(kib_to_mib "$(peak_resident_kib "$EDITOR_PID")")")
-    dialog=$("$X_MEASURE" dialogs 1)
+    dialog=$("$X_PROBE" dialogs 1)
     first_dialog_ms+=("$dialog")
     sleep "$SWEEP_SETTLE_SECONDS"
     peak_after_mib+=("$(kib_to_mib "$(peak_resident_kib "$EDITOR_PID")")")
-    dialogs=$("$X_MEASURE" dialogs "$later_dialogs")
+    dialogs=$("$X_PROBE" dialogs "$later_dialogs")
     mapfile -t -O "${#later_dialog_ms[@]}" later_dialog_ms <<<"$dialogs"
     stop_editor
 done

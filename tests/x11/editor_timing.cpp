@@ -1,15 +1,6 @@
 // SPDX-License-Identifier: MIT
-// x_measure: times the real editor from outside, on the X server it draws to.
-//
-//   x_measure start-up EDITOR LOG     runs EDITOR (its output to LOG) and prints "FIRST_FRAME MAPPED":
-//                                      ms from exec to the preview's pixels on the screen under the
-//                                      pointer, and to its window mapped; then ends it
-//   x_measure dialogs COUNT           COUNT times: S, the file dialog mapped, Escape, the editor
-//                                      drawing again; prints the ms from S to mapped, one a line
-//   x_measure filled-cells            prints how many grid cells show a non-black centre pixel
-//
-// Exit status 0 on success, 1 with a message on stderr otherwise.
-#include <X11/Xlib.h>
+#include "x11/editor_timing.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,17 +8,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "editor/grid.h"
 #include "levelfile/level_commands.h"
-#include "x_display.h"
 
-namespace blockedit::bench {
+namespace blockedit::x11 {
 
 namespace {
 
@@ -107,8 +97,22 @@ void requireBlackUnderPointer(const XDisplay& x) {
         fail("the screen around the pointer must be black before the editor starts");
 }
 
-int measureStartUp(const char* editorPath, const char* logPath) {
-    XDisplay x;
+Window requireEditorWindow(const XDisplay& x) {
+    const std::optional<Window> window = x.viewableWindowNamed(editorTitle);
+    if (!window) fail("no viewable window \"blockedit\"");
+    return *window;
+}
+
+void waitUntil(const std::function<bool()>& done, double deadlineMs, const std::string& what) {
+    while (!done()) {
+        if (monotonicMs() >= deadlineMs) fail("timed out waiting for " + what);
+        usleep(1000);
+    }
+}
+
+}  // namespace
+
+void measureStartUp(XDisplay& x, const char* editorPath, const char* logPath) {
     x.watchTopLevelWindows();
     requireBlackUnderPointer(x);
 
@@ -147,24 +151,9 @@ int measureStartUp(const char* editorPath, const char* logPath) {
     const auto mapped = mappedAtMs.find(seen.window);
     const double mappedMs = mapped == mappedAtMs.end() ? seen.atMs : mapped->second;
     std::printf("%.2f %.2f\n", seen.atMs - execMs, mappedMs - execMs);
-    return 0;
 }
 
-Window requireEditorWindow(const XDisplay& x) {
-    const std::optional<Window> window = x.viewableTopLevel(editorTitle);
-    if (!window) fail("no viewable window \"blockedit\"");
-    return *window;
-}
-
-void waitUntil(const std::function<bool()>& done, double deadlineMs, const std::string& what) {
-    while (!done()) {
-        if (monotonicMs() >= deadlineMs) fail("timed out waiting for " + what);
-        usleep(1000);
-    }
-}
-
-int timeDialogs(int count) {
-    XDisplay x;
+void timeDialogs(XDisplay& x, int count) {
     const Window editorWindow = requireEditorWindow(x);
     x.watchTopLevelWindows();
     x.watchDrawing(editorWindow);
@@ -196,11 +185,9 @@ int timeDialogs(int count) {
         std::printf("%.2f\n", mappedMs - pressedMs);
         std::fflush(stdout);
     }
-    return 0;
 }
 
-int countFilledCells() {
-    XDisplay x;
+void countFilledCells(const XDisplay& x) {
     const std::optional<ScreenRect> window = x.screenRectOf(requireEditorWindow(x));
     if (!window) fail("the editor's window is gone");
     const std::vector<std::uint32_t> pixels = x.screenPixels(*window);
@@ -214,32 +201,6 @@ int countFilledCells() {
         }
     }
     std::printf("%d\n", filled);
-    return 0;
 }
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: x_measure start-up EDITOR LOG | dialogs COUNT | filled-cells\n");
-    return 1;
-}
-
-int run(int argc, char** argv) {
-    const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "start-up" && argc == 4) return measureStartUp(argv[2], argv[3]);
-    if (command == "dialogs" && argc == 3) return timeDialogs(std::atoi(argv[2]));
-    if (command == "filled-cells" && argc == 2) return countFilledCells();
-    return usage();
-}
-
-}  // namespace
-
-}  // namespace blockedit::bench
-
-int main(int argc, char** argv) {
-    try {
-        return blockedit::bench::run(argc, argv);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "x_measure: %s\n", error.what());
-        return 1;
-    }
-}
+}  // namespace blockedit::x11
