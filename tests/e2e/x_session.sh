@@ -279,8 +279,9 @@ open_dialog() {
     "$X_PROBE" wait-focus "$DIALOG_TITLE" "$FOCUS_TIMEOUT_MS" || fail "after $key: expected the dialog to take the keyboard"
 }
 
+# The text is UTF-8 whatever the caller's locale: xdotool reads it by the locale's encoding.
 type_text() {
-    xdotool type --delay 12 "$1"
+    LC_ALL=C.UTF-8 xdotool type --delay 12 "$1"
     sleep "$TYPING_PAUSE_SECONDS"
 }
 
