@@ -156,10 +156,12 @@ mount_system() {
     mount -t sysfs sysfs "$root/sys"
     mount --rbind /dev "$root/dev"
     mount --make-rslave "$root/dev"
-    # The root's X servers pick their display numbers themselves (Xvfb -displayfd). They listen on
-    # abstract sockets too, which the root shares with this host, so a number that a server of
-    # this host holds is skipped; their socket files stay in the root's own /tmp.
     mount -t tmpfs tmpfs "$root/tmp"
+    # X servers listen on abstract sockets too, which the root shares with this host: a client in
+    # the root would reach a host server of the same display number. With the socket folder shared
+    # the root's tests see which numbers are taken.
+    mkdir -p -m 1777 /tmp/.X11-unix "$root/tmp/.X11-unix"
+    mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
 }
 
 prepare_root() {
