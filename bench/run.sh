@@ -38,7 +38,9 @@ X_PROBE=$PWD/build-bench/tests/x11/x_probe
 source bench/helpers.sh
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
-start_private_xvfb
+# Without -noreset the server would reset whenever its last client leaves, between two runs, and
+# rebuild its keymap with xkbcomp each time, which a desktop's X server never does.
+start_private_xvfb -noreset
 echo "Measuring on $DISPLAY: $start_up_runs start-ups, $sessions sessions ..." >&2
 
 first_frame_ms=() mapped_ms=()

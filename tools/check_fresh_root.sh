@@ -9,7 +9,7 @@
 # Last, the Debian package that ./test.sh built there goes into a second fresh root, where
 # tools/check_installed_package.sh installs it with apt-get, runs it and purges it again.
 #
-# Needs root (mount, chroot) and the package archive; takes about 25 minutes. Every exit path,
+# Needs root (mount, chroot) and the package archive; takes about 30 minutes. Every exit path,
 # a failure or Ctrl+C included, stops what runs in the root, unmounts it and removes it.
 set -euo pipefail
 

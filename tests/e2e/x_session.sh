@@ -58,24 +58,32 @@ display_number_is_free() {
     [[ ! -e /tmp/.X$1-lock && ! -e /tmp/.X11-unix/X$1 ]]
 }
 
-# Starts Xvfb on a display number that the server itself finds free, and exports DISPLAY. The
-# server writes the number once it listens, so it answers from then on. -noreset keeps what a test
-# set on the server (keys, resources) when the last client goes. It has only its built-in fonts,
+# Starts Xvfb on the first display number from 50 on that nobody holds and exports DISPLAY, with
+# any further server options given (the benchmarks pass -noreset). The server is ready when its
+# lock file names our process and it answers; a server that lost the number to another one
+# started at the same moment exits, and the next number is tried. It has only its built-in fonts,
 # so nothing passes because X core fonts happen to be installed here.
 start_private_xvfb() {
-    local number_file="$SESSION_DIR/display" number deadline
-    : >"$number_file"
-    Xvfb -displayfd 3 -noreset -fp built-ins -screen 0 "${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24" -nolisten tcp \
-        3>"$number_file" >"$SESSION_DIR/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    deadline=$(($(now_ms) + 10000))
-    # A whole line: read fails until the newline is there.
-    until read -r number <"$number_file"; do
-        kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb exited: $(cat "$SESSION_DIR/xvfb.log")"
-        (($(now_ms) < deadline)) || fail "Xvfb gave no display number within 10 s: $(cat "$SESSION_DIR/xvfb.log")"
-        sleep 0.01
+    local number deadline
+    for number in $(seq 50 199); do
+        display_number_is_free "$number" || continue
+        Xvfb ":$number" -fp built-ins -screen 0 "${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24" -nolisten tcp "$@" \
+            >"$SESSION_DIR/xvfb.log" 2>&1 &
+        XVFB_PID=$!
+        deadline=$(($(now_ms) + 10000))
+        while kill -0 "$XVFB_PID" 2>/dev/null; do
+            if [[ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$number-lock")" == "$XVFB_PID" ]] &&
+                xdpyinfo -display ":$number" >/dev/null 2>&1; then
+                export DISPLAY=":$number"
+                return 0
+            fi
+            (($(now_ms) < deadline)) || fail "Xvfb :$number did not answer within 10 s: $(cat "$SESSION_DIR/xvfb.log")"
+            sleep 0.01
+        done
+        wait "$XVFB_PID" || true
+        XVFB_PID=""
     done
-    export DISPLAY=":$number"
+    fail "expected a free X display number in 50-199, found none"
 }
 
 # Starts openbox with Debian's settings for it, none of the caller's, and waits until it manages
