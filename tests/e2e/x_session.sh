@@ -89,13 +89,23 @@ start_private_xvfb() {
 # Starts openbox with Debian's settings for it, none of the caller's, and waits until it manages
 # the screen: it frames, places and focuses the windows mapped from then on. Sets WINDOW_MANAGER.
 start_window_manager() {
+    local ready="$SESSION_DIR/window manager ready" deadline
     mkdir -p "$SESSION_DIR/home"
+    # openbox announces itself on the root window before it has finished starting (its fonts, its
+    # menus); a window mapped meanwhile waits for it, and SDL waits with it. Its startup command
+    # runs once it has.
     HOME="$SESSION_DIR/home" XDG_CONFIG_HOME="$SESSION_DIR/home/.config" \
-        openbox --sm-disable >"$SESSION_DIR/window-manager.log" 2>&1 &
+        openbox --sm-disable --startup "touch '$ready'" >"$SESSION_DIR/window-manager.log" 2>&1 &
     WINDOW_MANAGER_PID=$!
     # shellcheck disable=SC2034  # read by the callers
     WINDOW_MANAGER=$("$X_PROBE" wait-window-manager 5000) ||
         fail "expected openbox to manage the screen within 5 s; its output: $(cat "$SESSION_DIR/window-manager.log")"
+    deadline=$(($(now_ms) + 20000))
+    until [[ -e "$ready" ]]; do
+        (($(now_ms) < deadline)) ||
+            fail "expected openbox to finish starting within 20 s; its output: $(cat "$SESSION_DIR/window-manager.log")"
+        sleep 0.01
+    done
 }
 
 # Starts the editor as a user would, with a throw-away HOME, and waits until its frame loop runs:
