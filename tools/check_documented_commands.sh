@@ -81,6 +81,8 @@ install_into_a_scratch_prefix() {
 # A level changed in one cell: git diff shows that row before and after, as print writes it.
 git_diff_driver() {
     local repository=$SCRATCH/levels row_before row_after diff
+    # Whoever sets up the driver has git; a fresh system may not.
+    tools/ensure_packages.sh git || fail "could not install git"
     git init --quiet "$repository"
     cp docs/sample.lvl "$repository/level.lvl"
     (
