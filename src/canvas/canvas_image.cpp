@@ -9,7 +9,18 @@ CanvasImage::CanvasImage(const assets::RgbaImage& decoded)
         const std::uint8_t* rgba = &decoded.pixels[i * 4];
         pixels_[i] =
             std::uint32_t{rgba[3]} << 24 | std::uint32_t{rgba[0]} << 16 | std::uint32_t{rgba[1]} << 8 | rgba[2];
-        if (rgba[3] != 0 && rgba[3] != 255) opaqueOrTransparent_ = false;
+    }
+    findOpaqueSpans();
+}
+
+CanvasImage::CanvasImage(int width, int height, std::vector<std::uint32_t> pixels)
+    : width_(width), height_(height), pixels_(std::move(pixels)) {
+    findOpaqueSpans();
+}
+
+void CanvasImage::findOpaqueSpans() {
+    for (const std::uint32_t pixel : pixels_) {
+        if (pixel >> 24 != 0 && pixel >> 24 != 255) opaqueOrTransparent_ = false;
     }
     for (int y = 0; y < height_; ++y) {
         rowSpans_.push_back(spans_.size());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -17,10 +18,13 @@ struct PixelSpan {
     int length;
 };
 
-class CanvasImage final : public platform::Image {
+// Made shared, as a canvas loads it, so that a frame's draws can keep it until they are shown.
+class CanvasImage final : public platform::Image, public std::enable_shared_from_this<CanvasImage> {
 public:
     // Converts RGBA bytes to 0xAARRGGBB pixels.
     explicit CanvasImage(const assets::RgbaImage& decoded);
+    // Takes 0xAARRGGBB pixels, row by row.
+    CanvasImage(int width, int height, std::vector<std::uint32_t> pixels);
 
     int width() const override { return width_; }
     int height() const override { return height_; }
@@ -31,6 +35,8 @@ public:
     std::span<const PixelSpan> opaqueSpans(int y) const;
 
 private:
+    void findOpaqueSpans();
+
     int width_;
     int height_;
     std::vector<std::uint32_t> pixels_;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <iostream>
 
-#include "canvas/changed_region.h"
 #include "canvas/integer_enlarge.h"
 #include "platform/system_files.h"
 

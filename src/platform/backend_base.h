@@ -90,8 +90,12 @@ protected:
     // Activation changes are the window manager's, or, while an own modal window is shown,
     // that window's: those reset nothing.
     void windowActivationChanged(bool gained, bool minimised);
-    // The window was uncovered: all of it is shown again at the next chance.
-    void windowExposed() { windowOutdated_ = wholeWindow(); }
+    // The window was uncovered, or its pixels were lost: the whole frame is drawn and shown again
+    // at the next chance.
+    void windowExposed() {
+        canvas_.redrawAll();
+        windowOutdated_ = wholeWindow();
+    }
     // Shows what of the window is not yet on the screen, as a frame does: while a dialog keeps the
     // frame loop waiting, the window still shows its last frame.
     void showOutdatedRegion();

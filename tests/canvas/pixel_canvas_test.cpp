@@ -54,31 +54,32 @@ TEST(Blend, FullAlphaGivesTheSourceAndNoAlphaKeepsTheTarget) {
 }
 
 // A 2 x 2 image: red, green on top; a transparent pixel and a half-transparent red below.
-CanvasImage testImage() {
+std::shared_ptr<CanvasImage> testImage() {
     assets::RgbaImage rgba{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 9, 9, 9, 0, 255, 0, 0, 128}};
-    return CanvasImage(rgba);
+    return std::make_shared<CanvasImage>(rgba);
 }
 
 class PixelCanvasTest : public ::testing::Test {
 protected:
     void SetUp() override { canvas.setLogicalResolution(4, 3); }
     PixelCanvas canvas;
-    CanvasImage image = testImage();
+    std::shared_ptr<CanvasImage> image = testImage();
     // An opaque blue row as wide as the canvas.
-    CanvasImage blueCanvasImage{assets::RgbaImage::filled(4, 1, assets::Rgba::opaque(0x0000FF))};
+    std::shared_ptr<CanvasImage> blueCanvasImage =
+        std::make_shared<CanvasImage>(assets::RgbaImage::filled(4, 1, assets::Rgba::opaque(0x0000FF)));
 };
 
 TEST_F(PixelCanvasTest, StartsBlackAndClearsToBlack) {
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x) EXPECT_EQ(canvas.pixel(x, y), black);
-    canvas.drawImageAt(image, 0, 0, 0);
+    canvas.drawImageAt(*image, 0, 0, 0);
     canvas.clearCanvas();
     EXPECT_EQ(canvas.pixel(0, 0), black);
 }
 
 TEST_F(PixelCanvasTest, CopyingWritesEveryPixelAsItIsAtAnyAlpha) {
     canvas.setGlobalAlpha(0.5f);
-    canvas.drawImageAt(image, 1, 1, 0);
+    canvas.drawImageAt(*image, 1, 1, 0);
     EXPECT_EQ(canvas.pixel(1, 1), red);
     EXPECT_EQ(canvas.pixel(2, 1), green);
     EXPECT_EQ(canvas.pixel(1, 2), argb(0, 9, 9, 9));
@@ -88,20 +89,21 @@ TEST_F(PixelCanvasTest, CopyingWritesEveryPixelAsItIsAtAnyAlpha) {
 
 TEST_F(PixelCanvasTest, BlendingSkipsTransparentPixelsAndBlendsTheRestAtTheGlobalAlpha) {
     canvas.setBlendMode(platform::blendModeAlpha);
-    canvas.drawImageAt(image, 0, 0, 0);
+    canvas.drawImageAt(*image, 0, 0, 0);
     EXPECT_EQ(canvas.pixel(0, 0), red);
     EXPECT_EQ(canvas.pixel(0, 1), black);
     EXPECT_EQ(canvas.pixel(1, 1), blendPixel(argb(128, 255, 0, 0), black, 255));
     canvas.setGlobalAlpha(0.5f);  // the byte 127
-    canvas.drawImageAt(image, -1, 0, 0);
+    canvas.drawImageAt(*image, -1, 0, 0);
     EXPECT_EQ(canvas.pixel(0, 0), blendPixel(green, red, 127));  // green over the red of the first draw
     EXPECT_EQ(canvas.pixel(0, 0), argb(255, 128, 127, 0));
 }
 
 TEST_F(PixelCanvasTest, AnOpaqueOrTransparentImageAtFullAlphaLeavesItsTransparentPixelsClippedOrNot) {
     // red, transparent, green, green: what a block image holds, pixel by pixel
-    const CanvasImage stripe(assets::RgbaImage{4, 1, {255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 255, 0, 255, 0, 255}});
-    ASSERT_TRUE(stripe.opaqueOrTransparent());
+    const auto stripe = std::make_shared<CanvasImage>(
+        assets::RgbaImage{4, 1, {255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 255, 0, 255, 0, 255}});
+    ASSERT_TRUE(stripe->opaqueOrTransparent());
     canvas.setBlendMode(platform::blendModeAlpha);
     const struct {
         int x;
@@ -113,8 +115,8 @@ TEST_F(PixelCanvasTest, AnOpaqueOrTransparentImageAtFullAlphaLeavesItsTransparen
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "at " << c.x);
         canvas.setGlobalAlpha(1.0f);
-        canvas.drawImageAt(blueCanvasImage, 0, 0, 0);
-        canvas.drawImageAt(stripe, static_cast<float>(c.x), 0, 0);
+        canvas.drawImageAt(*blueCanvasImage, 0, 0, 0);
+        canvas.drawImageAt(*stripe, static_cast<float>(c.x), 0, 0);
         for (int x = 0; x < 4; ++x) EXPECT_EQ(canvas.pixel(x, 0), c.expected[x]) << "column " << x;
     }
 }
@@ -134,7 +136,7 @@ TEST_F(PixelCanvasTest, DrawsAtTheFloorOfItsPointAndClipsAtEveryEdge) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "at " << c.x << ", " << c.y);
         canvas.clearCanvas();
-        canvas.drawImageAt(image, c.x, c.y, 0);
+        canvas.drawImageAt(*image, c.x, c.y, 0);
         EXPECT_EQ(canvas.pixel(0, 0), c.topLeft);
         EXPECT_EQ(canvas.pixel(3, 2), c.bottomRight);
     }
@@ -152,7 +154,7 @@ TEST_F(PixelCanvasTest, AnImageOfAnotherKindIsNotDrawn) {
 TEST_F(PixelCanvasTest, TheChangedRegionIsTheWholeCanvasFirstThenWhatChanged) {
     EXPECT_EQ(canvas.takeChangedRegion(), (PixelRect{0, 0, 4, 3}));
     EXPECT_EQ(canvas.takeChangedRegion(), (PixelRect{}));
-    canvas.drawImageAt(image, 2, 1, 0);
+    canvas.drawImageAt(*image, 2, 1, 0);
     EXPECT_EQ(canvas.takeChangedRegion(), (PixelRect{2, 1, 2, 2}));
     canvas.setLogicalResolution(5, 5);
     EXPECT_EQ(canvas.takeChangedRegion(), (PixelRect{0, 0, 5, 5}));
@@ -164,7 +166,7 @@ TEST_F(PixelCanvasTest, ResetGivesAWindowsFirstState) {
     canvas.reset(6, 2);
     EXPECT_EQ(canvas.width(), 6);
     EXPECT_EQ(canvas.height(), 2);
-    canvas.drawImageAt(image, 0, 0, 0);
+    canvas.drawImageAt(*image, 0, 0, 0);
     EXPECT_EQ(canvas.pixel(0, 1), argb(0, 9, 9, 9));  // copying again, at full alpha
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Seeded random editing sessions through the real frame function on the fake platform. Whatever
 // the user does with the mouse, the keys, the window's activation and the level files, every
-// frame must keep the grid's rules, draw in the frame loop's order and show one preview.
+// frame must keep the grid's rules, draw in the frame loop's order, show one preview and leave
+// the window showing exactly the frame's draws.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <compare>
 #include <cstdint>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <random>
 #include <span>
@@ -16,9 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "canvas/integer_enlarge.h"
+#include "canvas/pixel_canvas.h"
 #include "editor/block.h"
 #include "editor/catalogue.h"
 #include "editor/editor.h"
+#include "editor/grid.h"
 #include "editor/key_bindings.h"
 #include "editor/level_blocks.h"
 #include "platform/virtual_keys.h"
@@ -344,6 +349,31 @@ protected:
         const int row = std::min(std::clamp(pointerY / windowPixelsPerCell, 0, rows - 1), rows - kind.height);
         EXPECT_EQ(preview.x, static_cast<float>(column * cellPixels)) << "pointer x " << pointerX;
         EXPECT_EQ(preview.y, static_cast<float>(row * cellPixels)) << "pointer y " << pointerY;
+        ASSERT_TRUE(windowShowsTheFrameDrawnAnew()) << "the window differs from the frame drawn anew";
+    }
+
+    // Each frame draws again only where it changed; the window must show what drawing all of the
+    // frame's draws over black and enlarging all of it would.
+    bool windowShowsTheFrameDrawnAnew() {
+        if (reference.width() == 0) {
+            reference.setLogicalResolution(logicalWidth, logicalHeight);
+            reference.setBlendMode(platform::blendModeAlpha);
+        }
+        reference.clearCanvas();
+        for (const test_support::RecordedDraw& draw : platform.presentedDraws) {
+            platform::ImageRef& image = referenceImages[draw.fileName];
+            if (image == nullptr) image = reference.loadEmbeddedImage(draw.fileName, 1);
+            reference.setGlobalAlpha((draw.alpha + 0.5f) / 255);
+            reference.drawImageAt(*image, draw.x, draw.y, 0);
+        }
+        reference.redrawAll();
+        const canvas::PixelRows window = platform.shownWindow();
+        std::vector<std::uint32_t> drawnAnew(static_cast<std::size_t>(window.width) * window.height);
+        canvas::enlargeByWholeFactor(
+            reference.rows(),
+            {reinterpret_cast<std::uint8_t*>(drawnAnew.data()), window.width, window.height, window.width * 4},
+            window.width / reference.width());
+        return std::equal(drawnAnew.begin(), drawnAnew.end(), reinterpret_cast<const std::uint32_t*>(window.pixels));
     }
 
     void runSession() {
@@ -406,6 +436,8 @@ protected:
     int mousePlacements = 0;
     std::vector<PlacedBlock> loadedBlocks;  // what the latest completed load put on the grid
     int loadsCompleted = 0;
+    canvas::PixelCanvas reference;  // draws each frame anew
+    std::map<std::string, platform::ImageRef> referenceImages;
 };
 
 TEST_P(RandomSessionTest, EveryFrameKeepsTheRules) {

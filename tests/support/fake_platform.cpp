@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "support/fake_platform.h"
 
-#include "assets/load_embedded_image.h"
 #include "canvas/global_alpha.h"
 
 namespace blockedit::test_support {
@@ -59,22 +58,26 @@ void FakePlatform::setLogicalResolution(float width, float height) {
     calls.push_back("setLogicalResolution");
     logicalWidth = width;
     logicalHeight = height;
+    NullPlatform::setLogicalResolution(width, height);
 }
 
 void FakePlatform::setBlendMode(int mode) {
     calls.push_back("setBlendMode");
     blendMode = mode;
+    NullPlatform::setBlendMode(mode);
 }
 
 void FakePlatform::setGlobalAlpha(float alpha) {
     calls.push_back("setGlobalAlpha");
     globalAlphas.push_back(alpha);
     globalAlpha_ = canvas::globalAlphaByte(alpha);
+    NullPlatform::setGlobalAlpha(alpha);
 }
 
 void FakePlatform::clearCanvas() {
     calls.push_back("clearCanvas");
     draws.clear();
+    NullPlatform::clearCanvas();
 }
 
 void FakePlatform::presentFrame(int sync) {
@@ -89,16 +92,18 @@ void FakePlatform::setWindowTitle(std::string_view title) {
     windowTitle = title;
 }
 
-platform::ImageRef FakePlatform::loadEmbeddedImage(std::string_view fileName, int) {
+platform::ImageRef FakePlatform::loadEmbeddedImage(std::string_view fileName, int flags) {
     calls.push_back("loadEmbeddedImage");
-    const auto pixels = assets::loadEmbeddedImagePixels(fileName);
-    if (!pixels) return nullptr;
-    return std::make_shared<FakeImage>(std::string(fileName), pixels->width, pixels->height);
+    platform::ImageRef image = NullPlatform::loadEmbeddedImage(fileName, flags);
+    if (image != nullptr) imageNames_[image.get()] = fileName;
+    return image;
 }
 
-void FakePlatform::drawImageAt(const platform::Image& image, float x, float y, int) {
+void FakePlatform::drawImageAt(const platform::Image& image, float x, float y, int frame) {
     calls.push_back("drawImageAt");
-    draws.push_back({static_cast<const FakeImage&>(image).fileName(), x, y, globalAlpha_});
+    const auto name = imageNames_.find(&image);
+    draws.push_back({name == imageNames_.end() ? "(not loaded here)" : name->second, x, y, globalAlpha_});
+    NullPlatform::drawImageAt(image, x, y, frame);
 }
 
 bool FakePlatform::closeRequested() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,20 +18,6 @@ struct SystemCalls;
 }
 
 namespace blockedit::test_support {
-
-class FakeImage final : public platform::Image {
-public:
-    FakeImage(std::string fileName, int width, int height)
-        : fileName_(std::move(fileName)), width_(width), height_(height) {}
-    int width() const override { return width_; }
-    int height() const override { return height_; }
-    const std::string& fileName() const { return fileName_; }
-
-private:
-    std::string fileName_;
-    int width_;
-    int height_;
-};
 
 struct ShownDialog {
     std::string title;
@@ -61,7 +48,8 @@ private:
     std::int64_t nowMs_ = 0;
 };
 
-// The null backend with scripted input, and the canvas and the dialogs replaced by records.
+// The null backend with scripted input, its drawing recorded as well as drawn, and the dialogs
+// replaced by records.
 class FakePlatform : public platform::NullPlatform {
 public:
     FakePlatform();
@@ -103,6 +91,8 @@ public:
     // Level files are real files, reached through the system's own access with system calls a
     // test may make fail (see platform/system_files.h).
     platform::SystemCalls& systemCalls() { return fileAccess(); }
+    // The window's pixels as the frames left them: each frame draws only what changed.
+    canvas::PixelRows shownWindow() { return windowPixels(); }
 
     platform::ImageRef loadEmbeddedImage(std::string_view fileName, int flags) override;
     void setLogicalResolution(float width, float height) override;
@@ -139,6 +129,7 @@ private:
     void asModalWindow(const std::function<void()>& answer);
 
     std::vector<std::function<void()>> pendingEvents_;
+    std::map<const platform::Image*, std::string> imageNames_;
     std::uint8_t globalAlpha_ = 255;
     const std::array<MessageWay, 1> messageWays_{[this](const std::string& title, const std::string& text) {
         asModalWindow([&] { shownMessages.push_back({title, text}); });

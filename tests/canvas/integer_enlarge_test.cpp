@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Finding the part of a frame that changed, and enlarging pixels by a whole factor.
+// Enlarging pixels by a whole factor, all of them or a region.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "canvas/changed_region.h"
 #include "canvas/integer_enlarge.h"
 
 namespace blockedit::canvas {
@@ -17,27 +16,6 @@ struct Frame {
     int width, height;
     std::vector<std::uint32_t> pixels;
 };
-
-TEST(ChangedRegion, IsTheBoundingBoxOfTheChangedPixelsAndCatchesThePreviousFrameUp) {
-    Frame current(10, 8), previous(10, 8);
-    EXPECT_EQ(takeChangedRegion(current.rows(), previous.rows()), (PixelRect{}));
-
-    current.at(9, 7) = 1;
-    EXPECT_EQ(takeChangedRegion(current.rows(), previous.rows()), (PixelRect{9, 7, 1, 1}));
-    EXPECT_EQ(takeChangedRegion(current.rows(), previous.rows()), (PixelRect{}));
-
-    current.at(2, 5) = 7;
-    current.at(6, 1) = 7;
-    EXPECT_EQ(takeChangedRegion(current.rows(), previous.rows()), (PixelRect{2, 1, 5, 5}));
-    EXPECT_EQ(previous.pixels, current.pixels);
-}
-
-TEST(ChangedRegion, UnitingWithAnEmptyRectangleKeepsTheOther) {
-    const PixelRect cell{48, 96, 48, 48};
-    EXPECT_EQ(unite({}, cell), cell);
-    EXPECT_EQ(unite(cell, {}), cell);
-    EXPECT_EQ(unite(cell, {0, 0, 10, 10}), (PixelRect{0, 0, 96, 144}));
-}
 
 TEST(IntegerEnlarge, EachSourcePixelBecomesAFactorByFactorBlockWithinTheTargetRows) {
     Frame source(3, 2);

@@ -1,32 +1,21 @@
 // SPDX-License-Identifier: MIT
-#include "canvas/changed_region.h"
+#include "support/changed_pixels.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 
-namespace blockedit::canvas {
+namespace blockedit::test_support {
 
 namespace {
 
-// Surfaces keep their rows 4-byte aligned.
-std::uint32_t* rowOf(const PixelRows& rows, int y) {
+std::uint32_t* rowOf(const canvas::PixelRows& rows, int y) {
     return reinterpret_cast<std::uint32_t*>(rows.pixels + std::ptrdiff_t{y} * rows.pitch);
 }
 
 }  // namespace
 
-PixelRect unite(const PixelRect& a, const PixelRect& b) {
-    if (a.width == 0 || a.height == 0) return b;
-    if (b.width == 0 || b.height == 0) return a;
-    const int left = std::min(a.x, b.x);
-    const int top = std::min(a.y, b.y);
-    const int right = std::max(a.x + a.width, b.x + b.width);
-    const int bottom = std::max(a.y + a.height, b.y + b.height);
-    return {left, top, right - left, bottom - top};
-}
-
-PixelRect takeChangedRegion(const PixelRows& current, const PixelRows& previous) {
+canvas::PixelRect takeChangedPixels(const canvas::PixelRows& current, const canvas::PixelRows& previous) {
     const std::size_t rowBytes = static_cast<std::size_t>(current.width) * sizeof(std::uint32_t);
     int left = current.width, right = -1, top = current.height, bottom = -1;
     for (int y = 0; y < current.height; ++y) {
@@ -47,4 +36,4 @@ PixelRect takeChangedRegion(const PixelRows& current, const PixelRows& previous)
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
-}  // namespace blockedit::canvas
+}  // namespace blockedit::test_support
