@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real editor in its own Xvfb server: placing, removing and kind selection seen in the
-# window's pixels, the translucent preview, the three ways to end it, and clicks and chords too
-# quick for a frame to see anything held.
+# window's pixels, the translucent preview, the ways to end it, events reaching an idle editor,
+# and clicks and chords too quick for a frame to see anything held.
 #
 # Usage: run_editor_session.sh EDITOR_BINARY X_PROBE
 # shellcheck disable=SC2054  # the commas belong to the pixel tables' "U,V=RRGGBB" entries
@@ -235,8 +235,29 @@ zero_length_input_acts() {
     expect_editor_exit 0 1000 "after a zero-length Ctrl+F4 chord"
 }
 
+# At rest the editor reads the display only once it has sent something. A key held into the
+# server's auto-repeat still selects once, and SIGTERM and SIGINT, which arrive from no display,
+# still end it with status 0.
+idle_editor_still_hears_everything() {
+    start_editor
+    sleep 1
+    xdotool keydown w sleep 1 keyup w
+    settle
+    place_at 2 5
+    park_pointer
+    expect_image_at_cell 2 5 "after W held through auto-repeat: the next kind, once" "${BLUE_LEFT_ARROW[@]}"
+    sleep 1
+    kill -TERM "$EDITOR_PID"
+    expect_editor_exit 0 1000 "after SIGTERM to an idle editor"
+    start_editor
+    sleep 1
+    kill -INT "$EDITOR_PID"
+    expect_editor_exit 0 1000 "after SIGINT to an idle editor"
+}
+
 start_private_xvfb
 editing_session
+idle_editor_still_hears_everything
 close_request_ends_it
 right_ctrl_f4_ends_it
 zero_length_input_acts

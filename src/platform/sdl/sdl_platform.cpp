@@ -11,7 +11,9 @@
 #include "assets/app_icon.h"
 #include "platform/gtk/file_dialog.h"
 #include "platform/gtk/message_dialog.h"
+#include "platform/posix/quit_signals.h"
 #include "platform/sdl/key_codes.h"
+#include "platform/sdl/x11_frame.h"
 #include "platform/window_class.h"
 
 namespace blockedit::platform {
@@ -56,6 +58,9 @@ SdlPlatform::SdlPlatform()
       } {}
 
 SdlPlatform::~SdlPlatform() {
+    // Before SDL closes the connection they use.
+    displayWatch_.reset();
+    x11Frame_.reset();
     if (convertedFrame_ != nullptr) SDL_FreeSurface(convertedFrame_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     if (initialised_) SDL_Quit();
@@ -70,7 +75,11 @@ std::string SdlPlatform::initialise() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     // An editor left alone should let the screen saver start.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // SDL turns these signals into a quit only inside a pump, which now runs only when the
+    // display has sent something.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return lastError();
+    catchQuitSignals();
     initialised_ = true;
     return {};
 }
@@ -87,6 +96,17 @@ bool SdlPlatform::createWindow(int width, int height) {
     SDL_ShowWindow(window_);
     // Keys are polled, never typed into text: no input method is needed.
     SDL_StopTextInput();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        display_ = info.info.x11.display;
+        displayWatch_ = std::make_unique<ReadableWatch>(ConnectionNumber(display_));
+        x11Frame_ = X11Frame::create(display_, info.info.x11.window, width, height);
+    }
+    if (x11Frame_ != nullptr) {
+        x11Frame_->show({0, 0, width, height});  // black
+        return true;
+    }
     SDL_Surface* windowSurface = SDL_GetWindowSurface(window_);
     if (windowSurface == nullptr) return false;
     SDL_FillRect(windowSurface, nullptr, SDL_MapRGB(windowSurface->format, 0, 0, 0));
@@ -113,6 +133,7 @@ void SdlPlatform::setWindowIcon() {
 }
 
 canvas::PixelRows SdlPlatform::windowPixels() {
+    if (x11Frame_ != nullptr) return x11Frame_->pixels();
     SDL_Surface* windowSurface = SDL_GetWindowSurface(window_);
     if (windowSurface == nullptr || takesCanvasPixels(*windowSurface)) return rowsOf(windowSurface);
     // Any other window: the frame is kept as the canvas's pixels and converted as it is shown.
@@ -127,6 +148,10 @@ canvas::PixelRows SdlPlatform::windowPixels() {
 }
 
 void SdlPlatform::showRegion(const canvas::PixelRect& region) {
+    if (x11Frame_ != nullptr) {
+        x11Frame_->show(region);
+        return;
+    }
     SDL_Rect rect{region.x, region.y, region.width, region.height};
     SDL_Surface* windowSurface = SDL_GetWindowSurface(window_);
     if (windowSurface == nullptr) return;
@@ -157,8 +182,20 @@ void SdlPlatform::setWindowTitle(std::string_view title) {
 }
 
 void SdlPlatform::handlePendingEvents() {
+    if (takeQuitSignal()) input().closeRequestArrived();
+    if (displayMayHaveEvents()) {
+        SDL_PumpEvents();
+        if (displayWatch_ != nullptr) displayWatch_->watchAgain();
+    }
+    // Events SDL made itself, such as a window shown, wait in its queue without a pump.
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) handleEvent(event);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handleEvent(event);
+}
+
+bool SdlPlatform::displayMayHaveEvents() const {
+    if (displayWatch_ == nullptr) return true;
+    // Events read while waiting for a reply are in Xlib's queue, with nothing left on the socket.
+    return displayWatch_->readable() || XEventsQueued(display_, QueuedAlready) > 0;
 }
 
 void SdlPlatform::handleEvent(const SDL_Event& event) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The SDL2 backend: the canvas shown through a window surface, input polled from SDL's events,
-// dialogs and messages from GTK.
+// The SDL2 backend: the canvas shown in an X11 window (or through SDL's window surface on any
+// other), input polled from SDL's events, dialogs and messages from GTK.
 #pragma once
 
 #include <array>
@@ -11,12 +11,16 @@
 #include "canvas/pixel_rows.h"
 #include "platform/backend_base.h"
 #include "platform/posix/monotonic_clock.h"
+#include "platform/posix/readable_watch.h"
 
+struct _XDisplay;
 union SDL_Event;
 struct SDL_Surface;
 struct SDL_Window;
 
 namespace blockedit::platform {
+
+class X11Frame;
 
 class SdlPlatform final : public BackendBase {
 public:
@@ -44,6 +48,9 @@ private:
     void setWindowClass();
     void setWindowIcon();
     void handleEvent(const SDL_Event& event);
+    // Whether the display connection may hold events: without a system call, as every input
+    // query asks.
+    bool displayMayHaveEvents() const;
     // Handles the window's events while a dialog keeps the frame loop waiting.
     void answerWindowEvents();
     unsigned long x11WindowId() const;  // 0 when the window is not an X11 one
@@ -51,6 +58,10 @@ private:
 
     bool initialised_ = false;
     SDL_Window* window_ = nullptr;
+    _XDisplay* display_ = nullptr;  // the window's X11 connection, if it has one
+    std::unique_ptr<ReadableWatch> displayWatch_;
+    // The frame's pixels on X11; without it, SDL's window surface holds them.
+    std::unique_ptr<X11Frame> x11Frame_;
     // The frame's pixels when the window surface does not take the canvas's own, converted to
     // the window's format as they are shown.
     SDL_Surface* convertedFrame_ = nullptr;

@@ -146,6 +146,9 @@ void Win32Platform::setWindowTitle(std::string_view title) {
 }
 
 void Win32Platform::handlePendingEvents() {
+    // The kinds of message waiting now, in the high word: far cheaper than an empty PeekMessage,
+    // and the frame loop asks at every input query. The key states follow only taken messages.
+    if (HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0) return;
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
