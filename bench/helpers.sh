@@ -19,12 +19,14 @@ readonly SWEEP_SETTLE_SECONDS=0.3   # input handled and shown, several frames ov
 readonly EDITOR_ENVIRONMENT=(HOME="$SESSION_DIR/home" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory)
 mkdir -p "$SESSION_DIR/home"
 TRACER_PID=""
+TILED_PID=""
 
 end_bench() {
     if [[ -n "$TRACER_PID" ]]; then
         kill -INT "$TRACER_PID" 2>/dev/null || true
         wait "$TRACER_PID" 2>/dev/null || true
     fi
+    if [[ -n "$TILED_PID" ]]; then stop_process "$TILED_PID"; fi
     end_session
 }
 trap end_bench EXIT
@@ -109,6 +111,73 @@ time_frames() {
             for (i = 1; i <= count; i++) if (woke[i] - woke[i - 1] > longest) longest = woke[i] - woke[i - 1]
             printf "%.3f %.3f %.3f\n", woke[count] - woke[0], longest, 100 * cpu_ms / ((ended - started) * 1000)
         }' "$trace" || fail "frames not traced: $(cat "$SESSION_DIR/perf.log")"
+}
+
+# strace stops the process at every system call of every thread, so no CPU figure is taken while
+# it is attached. Writes strace's count of each call over SECONDS to FILE, a line "NAME CALLS
+# FAILED" per call, the most called first, then "total CALLS FAILED". The pacer sleeps in clock_nanosleep exactly
+# once per frame, so that call's count is the number of frames. Prints "CALLS_PER_FRAME FRAMES".
+count_system_calls() {
+    local pid=$1 seconds=$2 summary=$3 log="$SESSION_DIR/strace.log" deadline
+    strace -c -f -S calls -U name,calls,errors -p "$pid" -o "$summary.strace" 2>"$log" &
+    TRACER_PID=$!
+    deadline=$(($(now_ms) + 5000))
+    until grep -q attached "$log"; do
+        kill -0 "$TRACER_PID" 2>/dev/null || fail "strace did not attach to process $pid: $(cat "$log")"
+        (($(now_ms) < deadline)) || fail "strace did not attach to process $pid within 5 s: $(cat "$log")"
+        sleep 0.01
+    done
+    sleep "$seconds"
+    kill -INT "$TRACER_PID"
+    wait "$TRACER_PID" || true  # it ends by the signal it was sent, once it has written the count
+    TRACER_PID=""
+    # Below the header, "NAME CALLS [FAILED]" and the total, with rulers of "-" between.
+    awk 'NR > 1 && $1 !~ /^-/ { print $1, $2, $3 + 0 }' "$summary.strace" >"$summary"
+    awk -v expected=$((seconds * 60)) '
+        $1 == "clock_nanosleep" { frames = $2 }
+        $1 == "total" { total = $2 }
+        END {
+            if (frames < 0.9 * expected || frames > 1.1 * expected) {
+                printf "expected about %d sleeps of the pacer (frames) in %d s, strace counted %d\n",
+                    expected, expected / 60, frames > "/dev/stderr"
+                exit 1
+            }
+            printf "%.3f %d\n", total / frames, frames
+        }' "$summary" || fail "system calls not counted; strace wrote: $(cat "$summary.strace" "$log")"
+}
+
+# Debian's Qt map editor, started as a user would with no file, which shows its start window: a
+# throw-away HOME whose settings turn its news feed and update check off (this machine has no
+# network to ask), and a new instance even if a stale one is still listening. Waits until its
+# window is viewable and sets TILED_PID.
+start_tiled() {
+    local home="$SESSION_DIR/tiled-home"
+    rm -rf "$home"
+    mkdir -p "$home/.config/mapeditor.org" "$home/runtime"
+    chmod 700 "$home/runtime"
+    printf '[Install]\nCheckForUpdates=false\nDisplayNews=false\n' >"$home/.config/mapeditor.org/tiled.conf"
+    HOME="$home" XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=xcb \
+        tiled --new-instance >"$SESSION_DIR/tiled.out" 2>&1 &
+    TILED_PID=$!
+    "$X_PROBE" wait-window Tiled 20000 >/dev/null ||
+        fail "expected a window \"Tiled\" within 20 s; its output: $(cat "$SESSION_DIR/tiled.out")"
+}
+
+stop_tiled() {
+    stop_process "$TILED_PID"
+    TILED_PID=""
+}
+
+# The process's CPU time over SECONDS, user and system, as a percentage of one core.
+idle_cpu_percent() {
+    local pid=$1 seconds=$2 cpu_before cpu_after started ended
+    cpu_before=$(process_cpu_ms "$pid")
+    started=$EPOCHREALTIME
+    sleep "$seconds"
+    ended=$EPOCHREALTIME
+    cpu_after=$(process_cpu_ms "$pid")
+    awk -v cpu_ms=$((cpu_after - cpu_before)) -v started="$started" -v ended="$ended" \
+        'BEGIN { printf "%.3f\n", 100 * cpu_ms / ((ended - started) * 1000) }'
 }
 
 # Peak resident set of the process so far, in KiB.

@@ -16,17 +16,17 @@ case "${1:-}" in
 esac
 
 if $smoke; then
-    start_up_runs=1 sessions=1 frames=120 later_dialogs=1
+    start_up_runs=1 sessions=1 frames=120 later_dialogs=1 system_call_seconds=2 tiled_runs=1
     benchmark_flags=(--benchmark_min_time=0.01) benchmark_runs="one short run"
 else
-    start_up_runs=15 sessions=10 frames=600 later_dialogs=2
+    start_up_runs=15 sessions=10 frames=600 later_dialogs=2 system_call_seconds=5 tiled_runs=3
     benchmark_flags=(--benchmark_repetitions=10) benchmark_runs="10 repetitions"
 fi
 nominal_ms=$((frames * 1000 / 60))
 
 # shellcheck source=tools/packages.sh
 source tools/packages.sh
-bench_packages=(xvfb xdotool linux-perf libx11-dev libxtst-dev libxdamage-dev libbenchmark-dev jq)
+bench_packages=(xvfb xdotool linux-perf strace tiled libx11-dev libxtst-dev libxdamage-dev libbenchmark-dev jq)
 tools/ensure_packages.sh "${build_packages[@]}" "${bench_packages[@]}"
 echo "Building in build-bench/ ..." >&2
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBLOCKEDIT_TESTS=OFF -DBLOCKEDIT_BENCHMARKS=ON >/dev/null
@@ -51,8 +51,9 @@ for ((run = 0; run < start_up_runs; run++)); do
 done
 
 # Each session: 140 blocks placed, COUNT frames timed with the process's CPU, the peak resident set
-# before and after the first dialog, then later dialogs.
-elapsed_ms=() longest_ms=() cpu_percent=()
+# before the first dialog, the system calls at rest (strace attached only now, after the CPU
+# figure), the peak after the first dialog, then later dialogs.
+elapsed_ms=() longest_ms=() cpu_percent=() calls_per_frame=()
 peak_before_mib=() peak_after_mib=() first_dialog_ms=() later_dialog_ms=()
 for ((session = 0; session < sessions; session++)); do
     start_editor
@@ -61,6 +62,8 @@ for ((session = 0; session < sessions; session++)); do
     read -r elapsed longest cpu <<<"$timing"
     elapsed_ms+=("$elapsed") longest_ms+=("$longest") cpu_percent+=("$cpu")
     peak_before_mib+=("$(kib_to_mib "$(peak_resident_kib "$EDITOR_PID")")")
+    read -r per_frame _ <<<"$(count_system_calls "$EDITOR_PID" "$system_call_seconds" "$SESSION_DIR/system-calls-$session.txt")"
+    calls_per_frame+=("$per_frame")
     dialog=$("$X_PROBE" dialogs 1)
     first_dialog_ms+=("$dialog")
     sleep "$SWEEP_SETTLE_SECONDS"
@@ -68,6 +71,16 @@ for ((session = 0; session < sessions; session++)); do
     dialogs=$("$X_PROBE" dialogs "$later_dialogs")
     mapfile -t -O "${#later_dialog_ms[@]}" later_dialog_ms <<<"$dialogs"
     stop_editor
+done
+
+# A Qt editor at idle for comparison, on the same server: its CPU over as long as the editor's.
+echo "Measuring Debian's tiled at idle ..." >&2
+tiled_cpu_percent=()
+for ((run = 0; run < tiled_runs; run++)); do
+    start_tiled
+    sleep 2  # its start-up work done
+    tiled_cpu_percent+=("$(idle_cpu_percent "$TILED_PID" $((frames / 60)))")
+    stop_tiled
 done
 
 # The Windows build under Wine: start-up and memory of the same editor, in a prefix made ready
@@ -125,7 +138,9 @@ benchmark_us() {
         | (if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end) as $median
         | "\($median) \(min) \(max)"' "$benchmarks_json"
 }
-scratch_filesystem=$(findmnt -n -o FSTYPE --target build-bench/scratch)
+# In a chroot findmnt may find no mount above the folder; statfs names the file system anyway.
+scratch_filesystem=$(findmnt -n -o FSTYPE --target build-bench/scratch 2>/dev/null ||
+    stat -f -c %T build-bench/scratch)
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # The verdict on a goal: field FIELD (1 median, 3 max) of SUMMARY against OP LIMIT; none in a smoke run.
@@ -134,6 +149,14 @@ result() {
     $smoke && { echo "not judged (smoke)"; return; }
     value=$(cut -d' ' -f"$field" <<<"$summary")
     judge "$value" "$op" "$limit"
+}
+# The median within LIMIT and within tiled's median.
+cpu_result() {
+    $smoke && { echo "not judged (smoke)"; return; }
+    local median tiled_median
+    median=$(cut -d' ' -f1 <<<"$1") tiled_median=$(cut -d' ' -f1 <<<"$2")
+    [[ "$(judge "$median" "<=" "$3")" == met && "$(judge "$median" "<=" "$tiled_median")" == met ]] &&
+        echo met || echo "not met"
 }
 # Every run within 17 ms of the nominal time of its frames.
 pacing_result() {
@@ -149,6 +172,8 @@ mapped=$(summarise "${mapped_ms[@]}")
 peak_before=$(summarise "${peak_before_mib[@]}")
 peak_after=$(summarise "${peak_after_mib[@]}")
 cpu=$(summarise "${cpu_percent[@]}")
+tiled_cpu=$(summarise "${tiled_cpu_percent[@]}")
+system_calls=$(summarise "${calls_per_frame[@]}")
 frame_drawing=$(benchmark_us oneFrameOf140BlocksAndThePreview)
 elapsed=$(summarise "${elapsed_ms[@]}")
 longest=$(summarise "${longest_ms[@]}")
@@ -170,7 +195,11 @@ table_row "Peak resident set (VmHWM) after one dialog opened and closed" "$peak_
 table_row "Wine's figure: peak resident set (VmHWM) of the Windows build's process, 140 blocks (n = 1)" \
     "$(summarise "${wine_peak_mib[@]}")" 1 MiB "reported" "–"
 table_row "CPU of the whole process over $((frames / 60)) s at 60 fps, 140 blocks, preview pulsing (n = $sessions)" \
-    "$cpu" 2 "% of a core" "≤ 4 % median" "$(result "$cpu" 1 "<=" 4)"
+    "$cpu" 2 "% of a core" "≤ 0.5 % median and ≤ tiled's median" "$(cpu_result "$cpu" "$tiled_cpu" 0.5)"
+table_row "Debian's tiled at idle with its start window, CPU over $((frames / 60)) s (n = $tiled_runs)" \
+    "$tiled_cpu" 2 "% of a core" "reported" "–"
+table_row "System calls per frame at rest, 140 blocks, pointer still (strace -c, $system_call_seconds s)" \
+    "$system_calls" 1 "per frame" "≤ 5 per frame" "$(result "$system_calls" 1 "<=" 5)"
 table_row "One frame in-process: the frame function with 140 blocks, preview, present (null backend)" "$frame_drawing" 1 µs \
     "reported" "–"
 table_row "$frames frames with the real clock (real binary: the pacer's wake-ups, traced)" "$elapsed" 1 ms \
@@ -195,11 +224,22 @@ table_row "readFileStart of a 564-byte level file (in-process)" "$(benchmark_us 
 table_row "replaceFile of a 564-byte level file, synced, on $scratch_filesystem (in-process)" \
     "$(benchmark_us replaceLevelFile)" 1 µs "reported" "–"
 echo
+echo "System calls of the editor at rest in the first session's $system_call_seconds s, the most called first:"
+echo
+echo "| Call | Calls | Failed | Per frame |"
+echo "|---|---|---|---|"
+awk 'NR == FNR { if ($1 == "clock_nanosleep") frames = $2; next }
+    $1 != "total" && shown++ < 12 { printf "| %s | %d | %d | %.2f |\n", $1, $2, $3, $2 / frames }' \
+    "$SESSION_DIR/system-calls-0.txt" "$SESSION_DIR/system-calls-0.txt"
+echo
 cat <<EOF
 The CPU figure is the process's user and system time while the frames are traced. Frames are
 timed by the pacer's sleep, which ends each frame just before it is presented (perf trace); a
 frame that starts late does not sleep and shows as a double interval. Memory is in MiB (2^20
 bytes). In-process figures are medians of $benchmark_runs; the replace syncs the file and its folder.
+System calls are counted with strace attached to every thread after the CPU figure, and divided
+by the frames, the pacer's sleeps counted with them. Debian's tiled $(dpkg-query -W -f='${Version}' tiled)
+is measured with no file open, 2 s after its window is viewable, with its news feed and update check off.
 Load average (1, 5, 15 min): $load_before before, $load_after after.
 
 Machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1), Linux $(uname -r), \

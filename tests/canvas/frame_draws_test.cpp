@@ -51,8 +51,8 @@ TEST_F(FrameDraws, OnlyTheDrawsThatChangedAreOutdated) {
         std::vector<Draw> before, after;
         PixelRect expected;
     };
-    std::vector<Draw> pulsed = row;
-    pulsed.back().alpha = 130;
+    std::vector<Draw> pulsed = blocksInRow(0, 14);
+    pulsed.push_back(preview(5, 5, 130));
     std::vector<Draw> inserted = row;
     inserted.insert(inserted.begin() + 7, block(3, 4));
     std::vector<Draw> removed = row;

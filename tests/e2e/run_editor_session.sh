@@ -83,18 +83,12 @@ expect_image_at_cell() {
 expect_pulsing_preview() {
     local col=$1 row=$2 u=$3 v=$4 opaque=$5 what=$6
     local x=$((col * CELL_PIXELS + 2 * u)) y=$((row * CELL_PIXELS + 2 * v))
-    local samples=() sample shift full seen
+    local samples=() sample
     for _ in 1 2 3; do
         sample=$("$X_PROBE" pixels blockedit "$x,$y")
         samples+=("$sample")
-        for shift in 16 8 0; do
-            full=$(((16#$opaque >> shift) & 255))
-            seen=$(((16#$sample >> shift) & 255))
-            # Channels too dark to tell an alpha apart are skipped; 3 covers blending error.
-            if (( full >= 64 && (seen * 100 < full * 35 - 300 || seen * 100 > full * 65 + 300) )); then
-                fail "$what: window pixel ($x, $y) expected $opaque at alpha 0.35-0.65 over black, saw $sample"
-            fi
-        done
+        is_preview_of "$opaque" "$sample" ||
+            fail "$what: window pixel ($x, $y) expected $opaque at alpha 0.35-0.65 over black, saw $sample"
         sleep 0.33
     done
     [[ "${samples[0]}" != "${samples[1]}" || "${samples[1]}" != "${samples[2]}" ]] ||

@@ -127,7 +127,9 @@ start_editor() {
     point_at_cell 7 5
     local preview_pixel="$((7 * CELL_PIXELS + 24)),$((5 * CELL_PIXELS + 24))" colour deadline
     deadline=$(($(now_ms) + 2000))
-    until colour=$("$X_PROBE" pixels blockedit "$preview_pixel") && [[ "$colour" != 000000 ]]; do
+    # Not merely any colour: until the first frame, the window shows what lay beneath it, Xvfb's
+    # grey root pattern.
+    until colour=$("$X_PROBE" pixels blockedit "$preview_pixel") && is_preview_of "$WALL_CENTRE" "$colour"; do
         (($(now_ms) < deadline)) || fail "expected the wall block's preview at cell (7, 5) within 2 s of the window"
         sleep 0.01
     done
@@ -169,6 +171,17 @@ readonly WALL_CENTRE=94A2C8 BLUE_ARROW_CENTRE=2660FF RED_ARROW_CENTRE=FF0000 YEL
 # shellcheck disable=SC2034
 readonly NUMBER_KEY_CENTRES=([1]=$WALL_CENTRE [2]=$BLUE_ARROW_CENTRE [3]=$RED_ARROW_CENTRE [4]=$YELLOW_ARROW_CENTRE
     [5]=$SIZED_1X1_CENTRE)
+
+# Whether SAMPLE is the OPAQUE colour (both RRGGBB) as the preview shows it over black, at an
+# alpha in 0.35..0.65. Channels too dark to tell an alpha apart are skipped; 3 covers blending error.
+is_preview_of() {
+    local opaque=$1 sample=$2 shift full seen
+    for shift in 16 8 0; do
+        full=$(((16#$opaque >> shift) & 255))
+        seen=$(((16#$sample >> shift) & 255))
+        ((full < 64 || (seen * 100 >= full * 35 - 300 && seen * 100 <= full * 65 + 300))) || return 1
+    done
+}
 
 # X button 4 is one wheel notch away from the user, 5 one towards.
 turn_wheel_forward() { xdotool click 4; settle; }
