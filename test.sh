@@ -27,6 +27,7 @@ cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake 
 cmake --build build-windows -j"$(nproc)"
 tools/wine_prefix.sh build-windows/wine-prefix          # for the unit tests
 tools/wine_prefix.sh build-windows/wine-prefix-display  # for the window test (it needs a display)
+tools/wine_prefix.sh build-windows/wine-prefix-display-200 192  # the window test on a desktop at 200 %
 rerun_failed_once --test-dir build-windows --output-on-failure -j2
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -73,43 +73,28 @@ place_a_block_in_every_cell() {
     fail "expected a block in each of the $((GRID_COLUMNS * GRID_ROWS)) cells after 3 sweeps, saw $filled"
 }
 
-# CPU time the process has used so far, user and system, all threads, in ms.
-process_cpu_ms() {
-    local stat fields
-    stat=$(<"/proc/$1/stat")
-    # Fields after the command name, which may hold spaces: state is field 3, utime 14, stime 15.
-    read -r -a fields <<<"${stat##*) }"
-    echo $(((fields[11] + fields[12]) * 1000 / $(getconf CLK_TCK)))
-}
-
 # The pacer sleeps once in every frame until the frame's target time, and the frame is presented
 # as it wakes: the wake-ups that perf traces time every frame, whether or not it changed a pixel,
-# without stopping the process. Meanwhile the process's CPU time is read over COUNT / 60 seconds.
-# Prints "ELAPSED_MS LONGEST_MS CPU_PERCENT" for COUNT frame intervals.
+# without stopping the process. Prints "ELAPSED_MS LONGEST_MS" for COUNT frame intervals.
 time_frames() {
-    local pid=$1 count=$2 trace="$SESSION_DIR/frames.trace" cpu_before cpu_after started ended
+    local pid=$1 count=$2 trace="$SESSION_DIR/frames.trace"
     perf trace -e clock_nanosleep -p "$pid" -o "$trace" 2>"$SESSION_DIR/perf.log" &
     TRACER_PID=$!
-    sleep 0.5
-    cpu_before=$(process_cpu_ms "$pid")
-    started=$EPOCHREALTIME
-    sleep "$(awk -v count="$count" 'BEGIN { print count / 60 }')"
-    ended=$EPOCHREALTIME
-    cpu_after=$(process_cpu_ms "$pid")
-    sleep 0.5
+    sleep "$(awk -v count="$count" 'BEGIN { print count / 60 + 1 }')"
     kill -INT "$TRACER_PID"
     wait "$TRACER_PID" || true
     TRACER_PID=""
-    # A line per sleep: "START (DURATION ms): clock_nanosleep(...) = 0", in ms since tracing began.
-    awk -v count="$count" -v cpu_ms=$((cpu_after - cpu_before)) -v started="$started" -v ended="$ended" '
-        match($0, /^ *[0-9.]+ \( *[0-9.]+ ms\): clock_nanosleep/) {
+    # A line per sleep: "START (DURATION ms): COMM/TID clock_nanosleep(...) = 0", in ms since tracing
+    # began; perf names the thread once the process has more than one.
+    awk -v count="$count" '
+        match($0, /^ *[0-9.]+ \( *[0-9.]+ ms\): ([^ ]+ )?clock_nanosleep/) {
             split($0, parts, /[ ()]+/)
             woke[n++] = parts[2] + parts[3]
         }
         END {
             if (n <= count) { print "only " n " frames traced" > "/dev/stderr"; exit 1 }
             for (i = 1; i <= count; i++) if (woke[i] - woke[i - 1] > longest) longest = woke[i] - woke[i - 1]
-            printf "%.3f %.3f %.3f\n", woke[count] - woke[0], longest, 100 * cpu_ms / ((ended - started) * 1000)
+            printf "%.3f %.3f\n", woke[count] - woke[0], longest
         }' "$trace" || fail "frames not traced: $(cat "$SESSION_DIR/perf.log")"
 }
 
@@ -168,16 +153,14 @@ stop_tiled() {
     TILED_PID=""
 }
 
-# The process's CPU time over SECONDS, user and system, as a percentage of one core.
+# The process's CPU time over SECONDS, all threads, user and system, as a percentage of one core.
+# perf counts it in nanoseconds, where /proc's ticks of 10 ms would be 0.1 % steps over 10 s, and
+# only counts: nothing is traced meanwhile.
 idle_cpu_percent() {
-    local pid=$1 seconds=$2 cpu_before cpu_after started ended
-    cpu_before=$(process_cpu_ms "$pid")
-    started=$EPOCHREALTIME
-    sleep "$seconds"
-    ended=$EPOCHREALTIME
-    cpu_after=$(process_cpu_ms "$pid")
-    awk -v cpu_ms=$((cpu_after - cpu_before)) -v started="$started" -v ended="$ended" \
-        'BEGIN { printf "%.3f\n", 100 * cpu_ms / ((ended - started) * 1000) }'
+    local pid=$1 seconds=$2 cpu_ms
+    cpu_ms=$(perf stat -x, -e task-clock -p "$pid" -- sleep "$seconds" 2>&1 >/dev/null | awk -F, '/task-clock/ { print $1 }')
+    [[ -n "$cpu_ms" ]] || fail "perf stat counted no CPU time of process $pid"
+    awk -v cpu_ms="$cpu_ms" -v seconds="$seconds" 'BEGIN { printf "%.3f\n", 100 * cpu_ms / (seconds * 1000) }'
 }
 
 # Peak resident set of the process so far, in KiB.

@@ -50,17 +50,17 @@ for ((run = 0; run < start_up_runs; run++)); do
     first_frame_ms+=("$first") mapped_ms+=("$mapped")
 done
 
-# Each session: 140 blocks placed, COUNT frames timed with the process's CPU, the peak resident set
-# before the first dialog, the system calls at rest (strace attached only now, after the CPU
-# figure), the peak after the first dialog, then later dialogs.
+# Each session: 140 blocks placed, COUNT frames timed, the process's CPU over as long with nothing
+# attached, the peak resident set before the first dialog, the system calls at rest (strace
+# attached only now), the peak after the first dialog, then later dialogs.
 elapsed_ms=() longest_ms=() cpu_percent=() calls_per_frame=()
 peak_before_mib=() peak_after_mib=() first_dialog_ms=() later_dialog_ms=()
 for ((session = 0; session < sessions; session++)); do
     start_editor
     place_a_block_in_every_cell
-    timing=$(time_frames "$EDITOR_PID" "$frames")
-    read -r elapsed longest cpu <<<"$timing"
-    elapsed_ms+=("$elapsed") longest_ms+=("$longest") cpu_percent+=("$cpu")
+    read -r elapsed longest <<<"$(time_frames "$EDITOR_PID" "$frames")"
+    elapsed_ms+=("$elapsed") longest_ms+=("$longest")
+    cpu_percent+=("$(idle_cpu_percent "$EDITOR_PID" $((frames / 60)))")
     peak_before_mib+=("$(kib_to_mib "$(peak_resident_kib "$EDITOR_PID")")")
     read -r per_frame _ <<<"$(count_system_calls "$EDITOR_PID" "$system_call_seconds" "$SESSION_DIR/system-calls-$session.txt")"
     calls_per_frame+=("$per_frame")
@@ -81,6 +81,17 @@ for ((run = 0; run < tiled_runs; run++)); do
     sleep 2  # its start-up work done
     tiled_cpu_percent+=("$(idle_cpu_percent "$TILED_PID" $((frames / 60)))")
     stop_tiled
+done
+
+# The least such a client costs on this machine and server: only a cell's pixels sent each frame.
+echo "Measuring the least X11 client at 60 fps ..." >&2
+floor_cpu_percent=()
+for ((run = 0; run < tiled_runs; run++)); do
+    build-bench/bench/x11_frame_floor $((frames / 60 + 3)) &
+    floor_pid=$!
+    sleep 1
+    floor_cpu_percent+=("$(idle_cpu_percent "$floor_pid" $((frames / 60)))")
+    wait "$floor_pid" || fail "x11_frame_floor failed"
 done
 
 # The Windows build under Wine: start-up and memory of the same editor, in a prefix made ready
@@ -198,6 +209,8 @@ table_row "CPU of the whole process over $((frames / 60)) s at 60 fps, 140 block
     "$cpu" 2 "% of a core" "≤ 0.5 % median and ≤ tiled's median" "$(cpu_result "$cpu" "$tiled_cpu" 0.5)"
 table_row "Debian's tiled at idle with its start window, CPU over $((frames / 60)) s (n = $tiled_runs)" \
     "$tiled_cpu" 2 "% of a core" "reported" "–"
+table_row "The least X11 client: a 48x48 cell sent and flushed each frame at 60 fps, CPU over $((frames / 60)) s (n = $tiled_runs)" \
+    "$(summarise "${floor_cpu_percent[@]}")" 2 "% of a core" "reported" "–"
 table_row "System calls per frame at rest, 140 blocks, pointer still (strace -c, $system_call_seconds s)" \
     "$system_calls" 1 "per frame" "≤ 5 per frame" "$(result "$system_calls" 1 "<=" 5)"
 table_row "One frame in-process: the frame function with 140 blocks, preview, present (null backend)" "$frame_drawing" 1 µs \
@@ -233,7 +246,10 @@ awk 'NR == FNR { if ($1 == "clock_nanosleep") frames = $2; next }
     "$SESSION_DIR/system-calls-0.txt" "$SESSION_DIR/system-calls-0.txt"
 echo
 cat <<EOF
-The CPU figure is the process's user and system time while the frames are traced. Frames are
+CPU figures are each process's user and system time, all threads, counted by perf stat while
+nothing else is attached (the least client, bench/x11_frame_floor.cpp, paces like the editor and
+sends only a changing 48x48 cell: on this machine a wake-up and a write to the X server cost most
+of the editor's figure). Frames are
 timed by the pacer's sleep, which ends each frame just before it is presented (perf trace); a
 frame that starts late does not sleep and shows as a double interval. Memory is in MiB (2^20
 bytes). In-process figures are medians of $benchmark_runs; the replace syncs the file and its folder.

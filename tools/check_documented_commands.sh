@@ -21,7 +21,7 @@ declare -A RUN_BY=(
     ["./test.sh"]="the fresh root"
     ["cd build-sanitize/tests/fuzz"]="fuzz_for_a_few_seconds, below"
     ["bash ../../../tests/fuzz/fuzz_for.sh ./level_file_fuzzer 3600 seed_corpus grown_corpus"]="fuzz_for_a_few_seconds, below, for 5 s"
-    ["blockedit-level render LEVEL OUT.png [--scale 1|2]"]="tests/leveltool and the window test level_tool_render_equals_window, in ./test.sh"
+    ["blockedit-level render LEVEL OUT.png [--scale 1..8]"]="tests/leveltool and the window test level_tool_render_equals_window, in ./test.sh"
     ["blockedit-level check LEVEL..."]="tests/leveltool, in ./test.sh"
     ["blockedit-level print LEVEL"]="tests/leveltool, in ./test.sh, and git_diff_driver, below"
     ["echo '*.lvl diff=blockedit-level' >> .gitattributes"]="git_diff_driver, below"

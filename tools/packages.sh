@@ -2,7 +2,7 @@
 # The portable libraries and their unit tests (BLOCKEDIT_BACKEND=none) need only these.
 portable_build_packages=(cmake g++ make pkg-config libpng-dev zlib1g-dev)
 portable_test_packages=(libgtest-dev)
-build_packages=("${portable_build_packages[@]}" libsdl2-dev libgtk-3-dev libx11-dev)
+build_packages=("${portable_build_packages[@]}" libsdl2-dev libgtk-3-dev libx11-dev libx11-xcb-dev)
 test_packages=("${portable_test_packages[@]}" xvfb xauth x11-utils xdotool openbox imagemagick libx11-dev libxtst-dev libxdamage-dev
                clang-14 libclang-rt-14-dev valgrind)
 # Building the Debian package (dpkg-shlibdeps reads the programs, found by file) and checking it.

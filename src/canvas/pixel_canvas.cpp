@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <utility>
 
 #include "assets/load_embedded_image.h"
@@ -42,8 +43,9 @@ void PixelCanvas::setLogicalResolution(float width, float height) {
 void PixelCanvas::setGlobalAlpha(float alpha) { globalAlpha_ = globalAlphaByte(alpha); }
 
 void PixelCanvas::drawImageAt(const platform::Image& image, float x, float y, int /*frame*/) {
-    const auto* source = dynamic_cast<const CanvasImage*>(&image);
-    if (source == nullptr) return;
+    // Cheaper than a dynamic_cast, and every draw asks.
+    if (typeid(image) != typeid(CanvasImage)) return;
+    const auto* source = static_cast<const CanvasImage*>(&image);
     std::shared_ptr<const CanvasImage> kept = source->weak_from_this().lock();
     if (kept == nullptr) return;
     const bool blend = blendMode_ == platform::blendModeAlpha;
@@ -53,13 +55,18 @@ void PixelCanvas::drawImageAt(const platform::Image& image, float x, float y, in
     const PixelRect area = intersect({left, top, source->width(), source->height()}, {0, 0, width_, height_});
     if (area.empty()) return;
     keepDrawsBounded();
+    if (drawsMade_) {  // drawing on over a frame already made: rare
+        draws_ = madeDraws_;
+        drawsMade_ = false;
+    }
     draws_.push_back({std::move(kept), left, top, blend, blend ? globalAlpha_ : std::uint8_t{255}, area});
     pixelsCurrent_ = false;
 }
 
 void PixelCanvas::clearCanvas() {
-    if (draws_.empty()) return;
+    if (frameDraws().empty()) return;
     draws_.clear();
+    drawsMade_ = false;
     pixelsCurrent_ = false;
 }
 
@@ -76,6 +83,10 @@ std::uint32_t PixelCanvas::pixel(int x, int y) {
 
 PixelRows PixelCanvas::rows() {
     makePixels();
+    return madePixels();
+}
+
+PixelRows PixelCanvas::madePixels() {
     return {reinterpret_cast<std::uint8_t*>(pixels().data()), width_, height_, width_ * 4};
 }
 
@@ -97,6 +108,7 @@ void PixelCanvas::resize(int width, int height) {
     pixels_ = {};
     draws_.clear();
     madeDraws_.clear();
+    drawsMade_ = false;
     changed_ = {};
     redrawAll();
 }
@@ -109,16 +121,19 @@ std::vector<std::uint32_t>& PixelCanvas::pixels() {
 void PixelCanvas::makePixels() {
     if (pixelsCurrent_) return;
     const PixelRect whole{0, 0, width_, height_};
-    const PixelRect outdated = allOutdated_ ? whole : differingArea(madeDraws_, draws_);
+    const PixelRect outdated = allOutdated_ ? whole : differingArea(madeDraws_, frameDraws());
     if (!outdated.empty()) {
         for (int y = outdated.y; y < outdated.y + outdated.height; ++y) {
             std::fill_n(pixels().begin() + static_cast<std::ptrdiff_t>(y) * width_ + outdated.x, outdated.width,
                         opaqueBlack);
         }
-        for (const Draw& draw : draws_) drawClipped(draw, outdated);
+        for (const Draw& draw : frameDraws()) drawClipped(draw, outdated);
     }
     changed_ = unite(changed_, allOutdated_ ? whole : outdated);
-    madeDraws_ = draws_;
+    if (!drawsMade_) {
+        madeDraws_.swap(draws_);
+        drawsMade_ = true;
+    }
     pixelsCurrent_ = true;
     allOutdated_ = false;
 }
@@ -161,11 +176,11 @@ void PixelCanvas::drawClipped(const Draw& draw, const PixelRect& clip) {
 }
 
 void PixelCanvas::keepDrawsBounded() {
-    if (draws_.size() < mostDrawsKept) return;
+    if (frameDraws().size() < mostDrawsKept) return;
     makePixels();
     auto folded = std::make_shared<const CanvasImage>(width_, height_, pixels());
-    draws_.assign(1, Draw{std::move(folded), 0, 0, false, 255, {0, 0, width_, height_}});
-    madeDraws_ = draws_;
+    madeDraws_.assign(1, Draw{std::move(folded), 0, 0, false, 255, {0, 0, width_, height_}});
+    draws_.clear();
 }
 
 }  // namespace blockedit::canvas

@@ -39,6 +39,8 @@ public:
     // The pixels of the draws so far.
     std::uint32_t pixel(int x, int y);
     PixelRows rows();
+    // The pixels as they were last made, whatever was drawn since: the frame last shown.
+    PixelRows madePixels();
     // What changed since the last call: the whole canvas at the first call after a resize or
     // after redrawAll.
     PixelRect takeChangedRegion();
@@ -57,8 +59,13 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint32_t> pixels_;
-    std::vector<Draw> draws_;      // since the last clear
+    // The frame's draws since the last clear: draws_, or, once the pixels are made of them,
+    // madeDraws_, to which they move instead of being copied every frame.
+    const std::vector<Draw>& frameDraws() const { return drawsMade_ ? madeDraws_ : draws_; }
+
+    std::vector<Draw> draws_;
     std::vector<Draw> madeDraws_;  // those the pixels were last made of
+    bool drawsMade_ = false;       // the frame's draws are madeDraws_
     bool pixelsCurrent_ = true;    // made of draws_ exactly
     bool allOutdated_ = true;      // no pixel is made of madeDraws_ yet
     PixelRect changed_;            // made since the last takeChangedRegion

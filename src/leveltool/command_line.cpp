@@ -6,13 +6,14 @@
 namespace blockedit::leveltool {
 
 const std::string_view usageText =
-    "Usage: blockedit-level render LEVEL OUT.png [--scale 1|2]\n"
+    "Usage: blockedit-level render LEVEL OUT.png [--scale 1..8]\n"
     "       blockedit-level check LEVEL...\n"
     "       blockedit-level print LEVEL\n"
     "       blockedit-level --help | --version\n"
     "\n"
     "  render  draws the level as the editor shows it, without the preview, into a PNG file;\n"
-    "          --scale 2, the default, gives the window's 672x480, --scale 1 the grid's 336x240\n"
+    "          each grid pixel as an N x N block: --scale 2, the default, gives the window's\n"
+    "          672x480 at 100 %, --scale 1 the grid's 336x240, --scale 4 the window at 200 %\n"
     "  check   reports, one line per finding, what a load would change and what the format\n"
     "          does not expect\n"
     "  print   writes the level's cells as text, one line per grid row: each cell's code as the\n"
@@ -60,11 +61,13 @@ ParsedCommandLine parseCommandLine(std::span<const std::string> arguments) {
         } else if (argument == "--") {
             optionsEnded = true;
         } else if (argument == "--scale" && request.command == Command::render) {
-            if (i + 1 == arguments.size()) return wrong("--scale needs a value, 1 or 2");
+            if (i + 1 == arguments.size()) return wrong("--scale needs a value, a whole number from 1 to 8");
             const std::string& value = arguments[++i];
-            if (value != "1" && value != "2")
-                return wrong("--scale must be 1 or 2, not \"" + levelfile::displayablePath(value) + "\"");
-            request.scale = value == "1" ? 1 : 2;
+            if (value.size() != 1 || value[0] < '1' || value[0] > '8') {
+                return wrong("--scale must be a whole number from 1 to 8, not \"" + levelfile::displayablePath(value) +
+                             "\"");
+            }
+            request.scale = value[0] - '0';
         } else {
             return wrong("unknown option \"" + levelfile::displayablePath(argument) + "\" for " + name);
         }

@@ -16,7 +16,7 @@ struct Request {
     Command command = Command::help;
     std::vector<std::string> levels;  // render and print: one; check: one or more
     std::string output;               // render: the PNG file
-    int scale = 2;                    // render: 1 or 2 window pixels per canvas pixel
+    int scale = 2;                    // render: 1 to 8 image pixels per canvas pixel
 };
 
 struct ParsedCommandLine {

@@ -42,6 +42,7 @@ void BackendBase::drawImageAt(const Image& image, float x, float y, int frame) {
 void BackendBase::clearCanvas() { canvas_.clearCanvas(); }
 
 bool BackendBase::openWindow(int width, int height, int /*depth*/, int hertz, int /*flags*/) {
+    logicalWindow_ = {width, height};
     if (!createWindow(width, height)) return false;
     canvas_.reset(width, height);
     hertz_ = hertz;
@@ -66,14 +67,25 @@ void BackendBase::presentFrame(int /*sync*/) {
 void BackendBase::takeCanvasChanges() {
     if (canvas_.width() == 0 || canvas_.height() == 0) return;
     const canvas::PixelRect changed = canvas_.takeChangedRegion();
-    if (changed.width == 0) return;
+    if (!changed.empty()) enlargeIntoWindow(canvas_.rows(), changed);
+}
+
+void BackendBase::enlargeIntoWindow(const canvas::PixelRows& canvasPixels, const canvas::PixelRect& region) {
     const canvas::PixelRows window = windowPixels();
-    const int factor = window.width / canvas_.width();
-    if (window.pixels == nullptr || factor < 1 || window.width != canvas_.width() * factor ||
-        window.height != canvas_.height() * factor) {
+    const int factor = window.width / canvasPixels.width;
+    if (window.pixels == nullptr || factor < 1 || window.width != canvasPixels.width * factor ||
+        window.height != canvasPixels.height * factor) {
         return;
     }
-    windowOutdated_ = unite(windowOutdated_, enlargeRegion(canvas_.rows(), changed, window, factor));
+    windowOutdated_ = unite(windowOutdated_, enlargeRegion(canvasPixels, region, window, factor));
+}
+
+void BackendBase::windowPixelsReplaced() {
+    windowExposed();
+    if (canvas_.width() > 0 && canvas_.height() > 0) {
+        enlargeIntoWindow(canvas_.madePixels(), {0, 0, canvas_.width(), canvas_.height()});
+    }
+    showOutdatedRegion();
 }
 
 canvas::PixelRect BackendBase::wholeWindow() {
@@ -161,6 +173,17 @@ void BackendBase::resetMouseState() {
 void BackendBase::resetKeyState() {
     handlePendingEvents();
     input_.resetKeyState();
+}
+
+PixelSize BackendBase::scaleWindow(double dpi, PixelSize frame, PixelSize workArea) {
+    // The logical window shows the canvas at twice its size.
+    const PixelSize canvas{logicalWindow_.width / 2, logicalWindow_.height / 2};
+    windowFactor_ = platform::windowFactor(dpi, canvas, frame, workArea);
+    return {canvas.width * windowFactor_, canvas.height * windowFactor_};
+}
+
+void BackendBase::pointerMovedInWindow(int x, int y) {
+    input_.pointerMoved(logicalCoordinate(x, windowFactor_), logicalCoordinate(y, windowFactor_));
 }
 
 void BackendBase::windowActivationChanged(bool gained, bool minimised) {

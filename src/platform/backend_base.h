@@ -18,6 +18,7 @@
 #include "platform/frame_pacer.h"
 #include "platform/input_state.h"
 #include "platform/platform.h"
+#include "platform/window_scale.h"
 
 namespace blockedit::platform {
 
@@ -65,7 +66,8 @@ protected:
     explicit BackendBase(std::unique_ptr<Clock> clock);
     ~BackendBase() override;
 
-    // Opens the fixed-size window and shows it black.
+    // Opens the fixed-size window for the logical size given, at the client size that
+    // scaleWindow gives for the desktop's scale, and shows it black.
     virtual bool createWindow(int width, int height) = 0;
     // Hands every pending window event to input() or windowActivationChanged, without waiting.
     virtual void handlePendingEvents() = 0;
@@ -84,6 +86,14 @@ protected:
     virtual void afterOwnModalWindow() {}
 
     InputState& input() { return input_; }
+    // Chooses the window's factor for `dpi`, the window's frame (its size less its client area)
+    // and the work area it must fit (see window_scale.h), and returns the client size of the
+    // window at it. A backend that changes an open window's size to it then hands over the new
+    // window pixels and calls windowPixelsReplaced.
+    PixelSize scaleWindow(double dpi, PixelSize frame, PixelSize workArea);
+    int windowFactor() const { return windowFactor_; }
+    // The pointer moved to window pixel (x, y), which the input state reads in the logical window.
+    void pointerMovedInWindow(int x, int y);
     canvas::PixelCanvas& pixelCanvas() { return canvas_; }
     // The level files' system calls, which every read and replace goes through.
     SystemCalls& fileAccess() { return *files_; }
@@ -96,6 +106,9 @@ protected:
         canvas_.redrawAll();
         windowOutdated_ = wholeWindow();
     }
+    // The window's pixels are new, at another size: they show the last frame at once, also while
+    // a dialog keeps the frame loop waiting, and the next frame is drawn whole.
+    void windowPixelsReplaced();
     // Shows what of the window is not yet on the screen, as a frame does: while a dialog keeps the
     // frame loop waiting, the window still shows its last frame.
     void showOutdatedRegion();
@@ -107,11 +120,15 @@ private:
     void runOwnModalWindow(const std::function<void()>& show);
     // Enlarges what changed on the canvas into the window's pixels.
     void takeCanvasChanges();
+    // Enlarges `region` of `canvasPixels` into the window's pixels, if they are a whole factor larger.
+    void enlargeIntoWindow(const canvas::PixelRows& canvasPixels, const canvas::PixelRect& region);
     canvas::PixelRect wholeWindow();
 
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<SystemCalls> files_;
     int hertz_ = 0;
+    PixelSize logicalWindow_;          // as openWindow asked for it
+    int windowFactor_ = 2;             // the canvas's pixels per logical pixel on the screen
     std::optional<FramePacer> pacer_;  // started by the first frame, which is shown at once
     InputState input_;
     bool ownModalWindowShown_ = false;

@@ -53,16 +53,16 @@ readonly EMPTY_CELL=(0,0=000000 12,12=000000 23,23=000000 5,17=000000)
 park_pointer() { point_at_cell 0 9; settle; }
 
 # Each entry "U,V=RRGGBB": image pixel (U, V) drawn from cell (COL, ROW) shows that colour in both
-# the top-left and the bottom-right window pixel of its 2x2 square. Lists every mismatch.
+# the top-left and the bottom-right window pixel of its square. Lists every mismatch.
 expect_image_at_cell() {
     local col=$1 row=$2 what=$3
     shift 3
     local points=() expected=() entry u v colour x y
     for entry in "$@"; do
         IFS=',=' read -r u v colour <<<"$entry"
-        x=$((col * CELL_PIXELS + 2 * u))
-        y=$((row * CELL_PIXELS + 2 * v))
-        points+=("$x,$y" "$((x + 1)),$((y + 1))")
+        x=$((col * CELL_PIXELS + WINDOW_FACTOR * u))
+        y=$((row * CELL_PIXELS + WINDOW_FACTOR * v))
+        points+=("$x,$y" "$((x + WINDOW_FACTOR - 1)),$((y + WINDOW_FACTOR - 1))")
         expected+=("$u,$v=$colour" "$u,$v=$colour")
     done
     local seen=() mismatches="" i
@@ -82,7 +82,7 @@ expect_image_at_cell() {
 # all be equal (sin t, sin(t+120 deg), sin(t+240 deg) never are).
 expect_pulsing_preview() {
     local col=$1 row=$2 u=$3 v=$4 opaque=$5 what=$6
-    local x=$((col * CELL_PIXELS + 2 * u)) y=$((row * CELL_PIXELS + 2 * v))
+    local x=$((col * CELL_PIXELS + WINDOW_FACTOR * u)) y=$((row * CELL_PIXELS + WINDOW_FACTOR * v))
     local samples=() sample
     for _ in 1 2 3; do
         sample=$("$X_PROBE" pixels blockedit "$x,$y")
@@ -97,12 +97,13 @@ expect_pulsing_preview() {
 
 editing_session() {
     start_editor
-    [[ "$WINDOW_X,$WINDOW_Y" == "304,272" ]] ||
-        fail "expected the window centred on the 1280x1024 screen at 304,272, saw $WINDOW_X,$WINDOW_Y"
-    local size_hints
+    local centred="$(((SCREEN_WIDTH - WINDOW_WIDTH) / 2)),$(((SCREEN_HEIGHT - WINDOW_HEIGHT) / 2))"
+    [[ "$WINDOW_X,$WINDOW_Y" == "$centred" ]] ||
+        fail "expected the window centred on the ${SCREEN_WIDTH}x$SCREEN_HEIGHT screen at $centred, saw $WINDOW_X,$WINDOW_Y"
+    local size_hints size="$WINDOW_WIDTH by $WINDOW_HEIGHT"
     size_hints=$(xprop -name blockedit WM_NORMAL_HINTS)
-    [[ "$size_hints" == *"minimum size: 672 by 480"* && "$size_hints" == *"maximum size: 672 by 480"* ]] ||
-        fail "expected size hints that fix the window at 672x480 (not resizable), saw: $size_hints"
+    [[ "$size_hints" == *"minimum size: $size"* && "$size_hints" == *"maximum size: $size"* ]] ||
+        fail "expected size hints that fix the window at $size (not resizable), saw: $size_hints"
 
     expect_pulsing_preview 7 5 12 12 94A2C8 "wall block preview at start-up"
     expect_image_at_cell 3 3 "empty canvas at start-up" "${EMPTY_CELL[@]}"
@@ -156,9 +157,9 @@ editing_session() {
     sleep "$BUTTON_HOLD_SECONDS"
     point_at_cell 3 7
     sleep "$BUTTON_HOLD_SECONDS"
-    point_at_window_pixel -40 $((7 * CELL_PIXELS + 24))
+    point_at_window_pixel -40 $((7 * CELL_PIXELS + CELL_PIXELS / 2))
     sleep "$BUTTON_HOLD_SECONDS"
-    point_at_window_pixel 712 $((7 * CELL_PIXELS + 24))
+    point_at_window_pixel $((WINDOW_WIDTH + 40)) $((7 * CELL_PIXELS + CELL_PIXELS / 2))
     sleep "$BUTTON_HOLD_SECONDS"
     xdotool mouseup 1
     park_pointer

@@ -37,7 +37,8 @@ as_ppm() { convert "$1" -depth 8 "ppm:$2" || fail "could not convert $1 to PPM";
 
 render_equals_window_after_load() {
     local name=$1 level="$LEVEL_DIR/$1.lvl" cells
-    "$LEVEL_TOOL" render "$level" "$SESSION_DIR/$name.png" || fail "$name: blockedit-level render failed"
+    "$LEVEL_TOOL" render "$level" "$SESSION_DIR/$name.png" --scale "$WINDOW_FACTOR" ||
+        fail "$name: blockedit-level render --scale $WINDOW_FACTOR failed"
     as_ppm "$SESSION_DIR/$name.png" "$SESSION_DIR/$name rendered.ppm"
     open_dialog l
     choose_in_open_dialog "$level"

@@ -102,7 +102,7 @@ start_windows_editor() {
 
 session_in_the_windows_editor() {
     start_windows_editor
-    echo "ok: blockedit.exe's client area is 672x480"
+    echo "ok: blockedit.exe's client area is ${WINDOW_WIDTH}x$WINDOW_HEIGHT"
     # Wine gives the window manager the icons of the window's class, loaded from the resource.
     window_icon_image "$(editor_window)" 32 >"$SESSION_DIR/window icon"
     png_as_icon_image "$ICON_PNG" >"$SESSION_DIR/file icon"
@@ -182,9 +182,16 @@ titles_in_a_fresh_windows_editor() {
 }
 
 start_private_xvfb
+# The prefix's server keeps the display of its first program: one started before this server
+# existed would give blockedit.exe no window. The next program starts one on this display.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
 start_window_manager
 session_in_the_linux_editor
 session_in_the_windows_editor
-loads_in_a_fresh_windows_editor
-titles_in_a_fresh_windows_editor
+# What follows does not depend on the scale.
+if [[ -z "$XFT_DPI" ]]; then
+    loads_in_a_fresh_windows_editor
+    titles_in_a_fresh_windows_editor
+fi
 echo "PASS: blockedit.exe under Wine matches the Linux editor on $DISPLAY"

@@ -9,6 +9,23 @@ add_test(NAME windows_editor_session_under_wine
           ${PROJECT_BINARY_DIR}/src/platform/win32/icons/32.png)
 set_tests_properties(windows_editor_session_under_wine PROPERTIES LABELS display TIMEOUT 120)
 
+# The same session on a desktop at 200 %: the prefix's DPI at 192, the Linux editor's Xft.dpi too.
+add_test(NAME windows_editor_session_at_200_percent_under_wine
+  COMMAND ${PROJECT_SOURCE_DIR}/tools/with_wine.sh ${BLOCKEDIT_WINE_PREFIX}-display-200
+          bash ${CMAKE_CURRENT_LIST_DIR}/run_wine_session.sh $<TARGET_FILE:blockedit>
+          ${BLOCKEDIT_HOST_BUILD}/blockedit ${BLOCKEDIT_HOST_BUILD}/tests/x11/x_probe
+          ${PROJECT_BINARY_DIR}/src/platform/win32/icons/32.png)
+set_tests_properties(windows_editor_session_at_200_percent_under_wine PROPERTIES LABELS display TIMEOUT 120
+  ENVIRONMENT "XFT_DPI=192;WINDOW_FACTOR=4;SCREEN_WIDTH=2560;SCREEN_HEIGHT=1600")
+
+add_test(NAME windows_window_unit_tests_under_wine
+  COMMAND ${PROJECT_SOURCE_DIR}/tools/with_wine.sh ${BLOCKEDIT_WINE_PREFIX}-display
+          bash ${CMAKE_CURRENT_LIST_DIR}/run_wine_window_tests.sh $<TARGET_FILE:blockedit_unit_tests>
+          ${BLOCKEDIT_HOST_BUILD}/tests/x11/x_probe "Win32DpiChange.*")
+set_tests_properties(windows_window_unit_tests_under_wine PROPERTIES LABELS display TIMEOUT 60
+  RESOURCE_LOCK wine_display_prefix ENVIRONMENT "SCREEN_WIDTH=2560;SCREEN_HEIGHT=1600")
+set_tests_properties(windows_editor_session_under_wine PROPERTIES RESOURCE_LOCK wine_display_prefix)
+
 add_test(NAME windows_level_tool_equals_linux
   COMMAND ${PROJECT_SOURCE_DIR}/tools/with_wine.sh ${BLOCKEDIT_WINE_PREFIX}
           bash ${CMAKE_CURRENT_LIST_DIR}/run_wine_level_tool.sh $<TARGET_FILE:blockedit-level>

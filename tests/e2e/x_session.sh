@@ -3,11 +3,19 @@
 # screenshot tool and the fresh-root check. The caller sets EDITOR_BINARY (a path, or an array of a
 # command and its arguments, such as wine and a program) and X_PROBE and runs with set -euo pipefail.
 #
-# Units: cells are grid columns 0-13 and rows 0-9 (48 window pixels each); "image pixels" are
-# pixels of a block's image, each shown as 2x2 window pixels from its cell's top-left corner.
+# Units: cells are grid columns 0-13 and rows 0-9 (48 window pixels each at 100 %); "image pixels"
+# are pixels of a block's image, each shown as a block of WINDOW_FACTOR x WINDOW_FACTOR window
+# pixels from its cell's top-left corner.
+#
+# A session of a scaled desktop sets, before sourcing this, XFT_DPI (the server's Xft.dpi resource,
+# set before anything connects), WINDOW_FACTOR (what the editor must make of it) and perhaps
+# SCREEN_WIDTH and SCREEN_HEIGHT.
 
-readonly CELL_PIXELS=48
-readonly SCREEN_WIDTH=1280 SCREEN_HEIGHT=1024  # the chooser opens about 1096x822
+readonly WINDOW_FACTOR=${WINDOW_FACTOR:-2}
+readonly CELL_PIXELS=$((24 * WINDOW_FACTOR))
+readonly WINDOW_WIDTH=$((14 * CELL_PIXELS)) WINDOW_HEIGHT=$((10 * CELL_PIXELS))
+readonly SCREEN_WIDTH=${SCREEN_WIDTH:-1280} SCREEN_HEIGHT=${SCREEN_HEIGHT:-1024}  # the chooser opens about 1096x822
+readonly XFT_DPI=${XFT_DPI:-}
 readonly SETTLE_SECONDS=0.1     # input reaches the editor in ~10 ms; 6 frames to act on it and show it
 readonly BUTTON_HOLD_SECONDS=0.08  # a button must be down when a frame polls it
 readonly DIALOG_TITLE="Select level:"
@@ -64,10 +72,12 @@ display_number_is_free() {
 # started at the same moment exits, and the next number is tried. It has only its built-in fonts,
 # so nothing passes because X core fonts happen to be installed here.
 start_private_xvfb() {
-    local number deadline
+    local number deadline options=("$@")
+    # A server that resets when its last client leaves would drop the resource set below.
+    [[ -z "$XFT_DPI" ]] || options+=(-noreset)
     for number in $(seq 50 199); do
         display_number_is_free "$number" || continue
-        Xvfb ":$number" -fp built-ins -screen 0 "${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24" -nolisten tcp "$@" \
+        Xvfb ":$number" -fp built-ins -screen 0 "${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24" -nolisten tcp "${options[@]}" \
             >"$SESSION_DIR/xvfb.log" 2>&1 &
         XVFB_PID=$!
         deadline=$(($(now_ms) + 10000))
@@ -75,6 +85,11 @@ start_private_xvfb() {
             if [[ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$number-lock")" == "$XVFB_PID" ]] &&
                 xdpyinfo -display ":$number" >/dev/null 2>&1; then
                 export DISPLAY=":$number"
+                # As a desktop's settings write the scale the user chose.
+                if [[ -n "$XFT_DPI" ]]; then
+                    xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t%s\n' "$XFT_DPI")" ||
+                        fail "could not set Xft.dpi on $DISPLAY"
+                fi
                 return 0
             fi
             (($(now_ms) < deadline)) || fail "Xvfb :$number did not answer within 10 s: $(cat "$SESSION_DIR/xvfb.log")"
@@ -122,10 +137,11 @@ start_editor() {
     placement=$("$X_PROBE" wait-window blockedit "$WINDOW_TIMEOUT_MS") ||
         fail "expected a window \"blockedit\" within $WINDOW_TIMEOUT_MS ms; editor stderr: $(cat "$SESSION_DIR/editor.err")"
     read -r WINDOW_X WINDOW_Y width height <<<"$placement"
-    [[ "$width x $height" == "672 x 480" ]] || fail "expected a 672x480 window, saw ${width}x${height}"
+    [[ "$width x $height" == "$WINDOW_WIDTH x $WINDOW_HEIGHT" ]] ||
+        fail "expected a ${WINDOW_WIDTH}x$WINDOW_HEIGHT window, saw ${width}x${height}"
     point_at_cell 6 5
     point_at_cell 7 5
-    local preview_pixel="$((7 * CELL_PIXELS + 24)),$((5 * CELL_PIXELS + 24))" colour deadline
+    local preview_pixel="$((7 * CELL_PIXELS + CELL_PIXELS / 2)),$((5 * CELL_PIXELS + CELL_PIXELS / 2))" colour deadline
     deadline=$(($(now_ms) + 2000))
     # Not merely any colour: until the first frame, the window shows what lay beneath it, Xvfb's
     # grey root pattern.

@@ -75,8 +75,18 @@ TEST_F(LevelToolTest, TheCommandLineIsCheckedBeforeAnyFile) {
         {{"frobnicate"}, 2, "blockedit-level: unknown command \"frobnicate\"\n"},
         {{"--help", "x"}, 2, "blockedit-level: --help takes no arguments\n"},
         {{"render", "level"}, 2, "blockedit-level: render needs a level file and a PNG file\n"},
-        {{"render", "level", "out.png", "--scale"}, 2, "blockedit-level: --scale needs a value, 1 or 2\n"},
-        {{"render", "level", "out.png", "--scale", "3"}, 2, "blockedit-level: --scale must be 1 or 2, not \"3\"\n"},
+        {{"render", "level", "out.png", "--scale"},
+         2,
+         "blockedit-level: --scale needs a value, a whole number from 1 to 8\n"},
+        {{"render", "level", "out.png", "--scale", "9"},
+         2,
+         "blockedit-level: --scale must be a whole number from 1 to 8, not \"9\"\n"},
+        {{"render", "level", "out.png", "--scale", "0"},
+         2,
+         "blockedit-level: --scale must be a whole number from 1 to 8, not \"0\"\n"},
+        {{"render", "level", "out.png", "--scale", "04"},
+         2,
+         "blockedit-level: --scale must be a whole number from 1 to 8, not \"04\"\n"},
         {{"check"}, 2, "blockedit-level: check needs at least one level file\n"},
         {{"check", "--scale", "1", "level"}, 2, "blockedit-level: unknown option \"--scale\" for check\n"},
         {{"print", "a", "b"}, 2, "blockedit-level: print needs exactly one level file\n"},
@@ -303,7 +313,7 @@ TEST_F(LevelToolTest, RenderAndCheckLeaveTheEditorsGridAlone) {
     editor::TBlock::blockList.clear();
 }
 
-TEST_F(LevelToolTest, RenderDrawsTheLevelAsALoadPlacesItAtEitherScale) {
+TEST_F(LevelToolTest, RenderDrawsTheLevelAsALoadPlacesItAtEveryScale) {
     // A 3x3 evicted by a 1x1 inside it, an alias, a wall block in the last cell, a 9x1 clipped.
     const std::string level =
         write("level", levelWith({{59, 0, 0}, {10, 1, 1}, {53, 4, 0}, {210, 13, 9}, {69, 10, 5}, {7, 8, 8}}));
@@ -312,10 +322,10 @@ TEST_F(LevelToolTest, RenderDrawsTheLevelAsALoadPlacesItAtEitherScale) {
     const assets::RgbaImage twoByTwo = *assets::loadEmbeddedImagePixels("2x2.png");
     const assets::RgbaImage nineByOne = *assets::loadEmbeddedImagePixels("9x1.png");
     const assets::Rgba black = assets::Rgba::opaque(0);
-    for (const int scale : {1, 2}) {
+    for (const int scale : {1, 2, 3, 4, 8}) {
         SCOPED_TRACE(::testing::Message() << "scale " << scale);
         std::vector<std::string> arguments{"render", level, pathOf("out.png")};
-        if (scale == 1) arguments.insert(arguments.end(), {"--scale", "1"});
+        if (scale != 2) arguments.insert(arguments.end(), {"--scale", std::to_string(scale)});
         const ToolRun result = run(arguments);
         ASSERT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.out + result.err, "");

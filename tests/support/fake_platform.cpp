@@ -5,7 +5,7 @@
 
 namespace blockedit::test_support {
 
-FakePlatform::FakePlatform() : NullPlatform(std::make_unique<InstantClock>()) {}
+FakePlatform::FakePlatform(double dpi) : NullPlatform(std::make_unique<InstantClock>(), dpi) {}
 
 FakePlatform::~FakePlatform() = default;
 
@@ -22,7 +22,7 @@ void FakePlatform::releaseButton(int button) {
     pendingEvents_.push_back([=, this] { input().buttonReleased(button); });
 }
 void FakePlatform::movePointer(int x, int y) {
-    pendingEvents_.push_back([=, this] { input().pointerMoved(x, y); });
+    pendingEvents_.push_back([=, this] { pointerMovedInWindow(x, y); });
 }
 void FakePlatform::turnWheel(int notches) {
     pendingEvents_.push_back([=, this] { input().wheelTurned(notches * platform::InputState::wheelDeltaPerNotch); });
@@ -30,6 +30,10 @@ void FakePlatform::turnWheel(int notches) {
 void FakePlatform::requestClose() {
     pendingEvents_.push_back([this] { input().closeRequestArrived(); });
 }
+void FakePlatform::changeDesktopScale(double dpi) {
+    pendingEvents_.push_back([=, this] { desktopScaleChanged(dpi); });
+}
+
 void FakePlatform::changeActivation(bool gained, bool minimised) {
     pendingEvents_.push_back([=, this] { windowActivationChanged(gained, minimised); });
 }

@@ -52,7 +52,8 @@ private:
 // replaced by records.
 class FakePlatform : public platform::NullPlatform {
 public:
-    FakePlatform();
+    // A window on a desktop of `dpi`: 96 gives the 672 x 480 window, whose pixels are logical ones.
+    explicit FakePlatform(double dpi = platform::baseDpi);
     ~FakePlatform() override;
 
     // Input as the user makes it. Each event reaches the input state at the next query or reset,
@@ -65,9 +66,11 @@ public:
     }
     void pressButton(int button);
     void releaseButton(int button);
-    void movePointer(int x, int y);
+    void movePointer(int x, int y);  // in window pixels
     void turnWheel(int notches);
     void requestClose();
+    // The user picking another scale for the desktop.
+    void changeDesktopScale(double dpi);
     // The window manager moving the activation away from the window or back to it.
     void changeActivation(bool gained, bool minimised = false);
 

@@ -15,10 +15,13 @@ namespace blockedit::platform {
 
 class NullPlatform : public BackendBase {
 public:
-    // Paces the frames on `clock`.
-    explicit NullPlatform(std::unique_ptr<Clock> clock) : BackendBase(std::move(clock)) {}
+    // Paces the frames on `clock`; the window is scaled for a desktop of `dpi` with room for any size.
+    explicit NullPlatform(std::unique_ptr<Clock> clock, double dpi = baseDpi)
+        : BackendBase(std::move(clock)), dpi_(dpi) {}
 
     void setWindowTitle(std::string_view /*title*/) override {}
+    // The desktop's scale changed while the window is open: it takes the new factor at once.
+    void desktopScaleChanged(double dpi);
 
 protected:
     bool createWindow(int width, int height) override;
@@ -30,6 +33,10 @@ protected:
     std::span<const MessageWay> messageWays() const override { return {}; }
 
 private:
+    // Sizes the window's pixels for dpi_; false when they had that size already.
+    bool resizeToScale();
+
+    double dpi_;
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint32_t> windowPixels_;

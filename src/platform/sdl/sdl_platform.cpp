@@ -14,6 +14,7 @@
 #include "platform/posix/quit_signals.h"
 #include "platform/sdl/key_codes.h"
 #include "platform/sdl/x11_frame.h"
+#include "platform/sdl/xft_dpi.h"
 #include "platform/window_class.h"
 
 namespace blockedit::platform {
@@ -52,7 +53,7 @@ SdlPlatform::SdlPlatform()
       // GTK's message dialog first; SDL's own box needs X core fonts, which many systems lack.
       messageWays_{
           [this](const std::string& title, const std::string& text) {
-              return showGtkMessage(title, text, x11WindowId(), whileDialogOpen_);
+              return showGtkMessage(title, text, xWindow_, whileDialogOpen_);
           },
           [this](const std::string& title, const std::string& text) { return showSdlMessage(title, text); },
       } {}
@@ -90,21 +91,33 @@ bool SdlPlatform::createWindow(int width, int height) {
     window_ =
         SDL_CreateWindow("blockedit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) return false;
-    // A window manager reads the class and the icon when the window is first shown.
-    setWindowClass();
-    setWindowIcon();
-    SDL_ShowWindow(window_);
-    // Keys are polled, never typed into text: no input method is needed.
-    SDL_StopTextInput();
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
         display_ = info.info.x11.display;
+        xWindow_ = info.info.x11.window;
+    }
+    // The window manager's frame is known only once the window is shown: the size is chosen
+    // without it first, and again with it.
+    PixelSize size = scaledSize({});
+    resizeWindow(size, true);
+    // A window manager reads the class and the icon when the window is first shown.
+    setWindowClass();
+    setWindowIcon();
+    SDL_ShowWindow(window_);
+    if (const PixelSize framed = scaledSize(windowFrame()); framed != size) {
+        size = framed;
+        resizeWindow(size, true);
+    }
+    // Keys are polled, never typed into text: no input method is needed.
+    SDL_StopTextInput();
+    if (display_ != nullptr) {
         displayWatch_ = std::make_unique<ReadableWatch>(ConnectionNumber(display_));
-        x11Frame_ = X11Frame::create(display_, info.info.x11.window, width, height);
+        followDesktopScale();
+        x11Frame_ = X11Frame::create(display_, xWindow_, size.width, size.height);
     }
     if (x11Frame_ != nullptr) {
-        x11Frame_->show({0, 0, width, height});  // black
+        x11Frame_->show({0, 0, size.width, size.height});  // black
         return true;
     }
     SDL_Surface* windowSurface = SDL_GetWindowSurface(window_);
@@ -114,13 +127,52 @@ bool SdlPlatform::createWindow(int width, int height) {
     return true;
 }
 
+PixelSize SdlPlatform::scaledSize(PixelSize frame) {
+    const double dpi = display_ != nullptr ? displayXftDpi(display_) : baseDpi;
+    SDL_Rect usable{0, 0, 1 << 16, 1 << 16};
+    const int displayIndex = SDL_GetWindowDisplayIndex(window_);
+    if (displayIndex >= 0) SDL_GetDisplayUsableBounds(displayIndex, &usable);
+    return scaleWindow(dpi, frame, {usable.w, usable.h});
+}
+
+PixelSize SdlPlatform::windowFrame() const {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return {};
+    return {left + right, top + bottom};
+}
+
+void SdlPlatform::resizeWindow(PixelSize size, bool centre) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (width == size.width && height == size.height) return;
+    SDL_SetWindowSize(window_, size.width, size.height);
+    if (centre) SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void SdlPlatform::followDesktopScale() {
+    // The desktop's settings rewrite the root window's resources when the user picks a scale.
+    const Window root = DefaultRootWindow(display_);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display_, root, &attributes) == 0) return;
+    XSelectInput(display_, root, attributes.your_event_mask | PropertyChangeMask);
+    resourceManager_ = XInternAtom(display_, "RESOURCE_MANAGER", False);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+void SdlPlatform::desktopScaleMayHaveChanged() {
+    const int factorBefore = windowFactor();
+    const PixelSize size = scaledSize(windowFrame());
+    if (windowFactor() == factorBefore) return;
+    resizeWindow(size, false);
+    if (x11Frame_ != nullptr) x11Frame_ = X11Frame::create(display_, xWindow_, size.width, size.height);
+    windowPixelsReplaced();
+}
+
 void SdlPlatform::setWindowClass() {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+    if (display_ == nullptr) return;
     // SDL names both parts after the executable file; the desktop entry names the class.
     XClassHint classHint{const_cast<char*>(windowInstanceName), const_cast<char*>(windowClassName)};
-    XSetClassHint(info.info.x11.display, info.info.x11.window, &classHint);
+    XSetClassHint(display_, xWindow_, &classHint);
 }
 
 void SdlPlatform::setWindowIcon() {
@@ -169,16 +221,13 @@ void SdlPlatform::setWindowTitle(std::string_view title) {
     // SDL converts the title to the process's locale first: in the C locale it stores WM_NAME as
     // Latin-1 holding UTF-8 bytes, and leaves _NET_WM_NAME, which window managers show, at the
     // last title that converted. Both get the title's own UTF-8 bytes instead.
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
-    Display* display = info.info.x11.display;
-    const Atom utf8String = XInternAtom(display, "UTF8_STRING", False);
-    for (const Atom name : {XA_WM_NAME, XInternAtom(display, "_NET_WM_NAME", False)}) {
-        XChangeProperty(display, info.info.x11.window, name, utf8String, 8, PropModeReplace,
+    if (display_ == nullptr) return;
+    const Atom utf8String = XInternAtom(display_, "UTF8_STRING", False);
+    for (const Atom name : {XA_WM_NAME, XInternAtom(display_, "_NET_WM_NAME", False)}) {
+        XChangeProperty(display_, xWindow_, name, utf8String, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     }
-    XFlush(display);
+    XFlush(display_);
 }
 
 void SdlPlatform::handlePendingEvents() {
@@ -195,7 +244,8 @@ void SdlPlatform::handlePendingEvents() {
 bool SdlPlatform::displayMayHaveEvents() const {
     if (displayWatch_ == nullptr) return true;
     // Events read while waiting for a reply are in Xlib's queue, with nothing left on the socket.
-    return displayWatch_->readable() || XEventsQueued(display_, QueuedAlready) > 0;
+    // Only this thread uses the connection, so its queue's length is read without the lock.
+    return displayWatch_->readable() || XQLength(display_) > 0;
 }
 
 void SdlPlatform::handleEvent(const SDL_Event& event) {
@@ -215,7 +265,17 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
         }
         case SDL_MOUSEBUTTONDOWN: input().buttonPressed(editorButton(event.button.button)); break;
         case SDL_MOUSEBUTTONUP: input().buttonReleased(editorButton(event.button.button)); break;
-        case SDL_MOUSEMOTION: input().pointerMoved(event.motion.x, event.motion.y); break;
+        case SDL_MOUSEMOTION: pointerMovedInWindow(event.motion.x, event.motion.y); break;
+        case SDL_SYSWMEVENT: {
+            const SDL_SysWMmsg& message = *event.syswm.msg;
+            if (message.subsystem != SDL_SYSWM_X11) break;
+            const XEvent& x = message.msg.x11.event;
+            if (x.type == PropertyNotify && x.xproperty.window == DefaultRootWindow(display_) &&
+                x.xproperty.atom == resourceManager_) {
+                desktopScaleMayHaveChanged();
+            }
+            break;
+        }
         case SDL_MOUSEWHEEL: {
             const float notches =
                 event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY : event.wheel.preciseY;
@@ -236,13 +296,6 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
             break;
         default: break;
     }
-}
-
-unsigned long SdlPlatform::x11WindowId() const {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 0;
-    return info.info.x11.window;
 }
 
 void SdlPlatform::answerWindowEvents() {
@@ -272,8 +325,7 @@ FileChoice SdlPlatform::runFileDialog(std::string_view title, std::string_view /
                                       std::string_view /*initialPath*/) {
     // The editor passes no filter and no starting folder: every file is listed, and the
     // chooser starts where the system wants.
-    return showFileChooser(title, save ? FileChooserMode::save : FileChooserMode::open, x11WindowId(),
-                           whileDialogOpen_);
+    return showFileChooser(title, save ? FileChooserMode::save : FileChooserMode::open, xWindow_, whileDialogOpen_);
 }
 
 std::string SdlPlatform::showSdlMessage(const std::string& title, const std::string& text) {

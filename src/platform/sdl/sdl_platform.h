@@ -44,6 +44,14 @@ private:
     std::span<const MessageWay> messageWays() const override { return messageWays_; }
     void afterOwnModalWindow() override;
 
+    // The window's client size at the desktop's scale, with the frame given, in its work area.
+    PixelSize scaledSize(PixelSize frame);
+    // What the window manager's frame adds to the window's size; none while it is not shown.
+    PixelSize windowFrame() const;
+    void resizeWindow(PixelSize size, bool centre);
+    // Hears of the scale that the desktop's settings write to the root window while it runs.
+    void followDesktopScale();
+    void desktopScaleMayHaveChanged();
     // The window's WM_CLASS: windowInstanceName and windowClassName.
     void setWindowClass();
     void setWindowIcon();
@@ -53,12 +61,13 @@ private:
     bool displayMayHaveEvents() const;
     // Handles the window's events while a dialog keeps the frame loop waiting.
     void answerWindowEvents();
-    unsigned long x11WindowId() const;  // 0 when the window is not an X11 one
     std::string showSdlMessage(const std::string& title, const std::string& text);
 
     bool initialised_ = false;
     SDL_Window* window_ = nullptr;
-    _XDisplay* display_ = nullptr;  // the window's X11 connection, if it has one
+    _XDisplay* display_ = nullptr;       // the window's X11 connection, if it has one
+    unsigned long xWindow_ = 0;          // 0 when the window is not an X11 one
+    unsigned long resourceManager_ = 0;  // the root window property that holds Xft.dpi
     std::unique_ptr<ReadableWatch> displayWatch_;
     // The frame's pixels on X11; without it, SDL's window surface holds them.
     std::unique_ptr<X11Frame> x11Frame_;

@@ -54,21 +54,17 @@ bool registerWindowClass(HINSTANCE instance) {
     return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-// The outer size of a window whose client area is width × height.
-SIZE outerSize(int width, int height) {
-    RECT frame{0, 0, width, height};
-    AdjustWindowRectEx(&frame, windowStyle, FALSE, 0);
+// What the frame adds to the client area's size at `dpi`.
+PixelSize frameSize(unsigned dpi) {
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectExForDpi(&frame, windowStyle, FALSE, 0, dpi);
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
 }  // namespace
 
 Win32Platform::~Win32Platform() {
-    if (frameDc_ != nullptr) {
-        SelectObject(frameDc_, originalBitmap_);
-        DeleteDC(frameDc_);
-    }
-    if (frameBitmap_ != nullptr) DeleteObject(frameBitmap_);
+    releaseFramePixels();
     if (window_ != nullptr) DestroyWindow(window_);
 }
 
@@ -77,24 +73,49 @@ std::string Win32Platform::lastError() { return "Windows error " + std::to_strin
 bool Win32Platform::createWindow(int width, int height) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     if (!registerWindowClass(instance)) return false;
-    RECT workArea{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
-    SIZE outer = outerSize(width, height);
-    window_ = CreateWindowExW(0, windowClassName, L"blockedit", windowStyle,
-                              workArea.left + (workArea.right - workArea.left - outer.cx) / 2,
-                              workArea.top + (workArea.bottom - workArea.top - outer.cy) / 2, outer.cx, outer.cy,
-                              nullptr, nullptr, instance, this);
+    // Made at the logical size, then sized for the DPI of the monitor it is on.
+    window_ = CreateWindowExW(0, windowClassName, L"blockedit", windowStyle, 0, 0, width, height, nullptr, nullptr,
+                              instance, this);
     if (window_ == nullptr) return false;
-    // The frame's metrics can differ on a monitor of another scale: mend the client size.
-    RECT client;
-    GetClientRect(window_, &client);
-    if (client.right != width || client.bottom != height) {
-        outer.cx += width - client.right;
-        outer.cy += height - client.bottom;
-        SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-
     windowDc_ = GetDC(window_);
+    RECT workArea{};
+    if (!scaleTo(GetDpiForWindow(window_), workArea)) return false;
+    // Centred in the work area, as a new window of a fixed size is.
+    RECT outer;
+    GetWindowRect(window_, &outer);
+    SetWindowPos(window_, nullptr, workArea.left + (workArea.right - workArea.left - (outer.right - outer.left)) / 2,
+                 workArea.top + (workArea.bottom - workArea.top - (outer.bottom - outer.top)) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(window_, SW_SHOW);
+    SetForegroundWindow(window_);
+    UpdateWindow(window_);
+    return true;
+}
+
+bool Win32Platform::scaleTo(unsigned dpi, RECT& workArea) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
+    workArea = monitor.rcWork;
+    const PixelSize frame = frameSize(dpi);
+    const PixelSize client = scaleWindow(dpi, frame, {workArea.right - workArea.left, workArea.bottom - workArea.top});
+    SetWindowPos(window_, nullptr, 0, 0, client.width + frame.width, client.height + frame.height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The frame's metrics can differ from what was asked for: mend the client size.
+    RECT shown;
+    GetClientRect(window_, &shown);
+    if (shown.right != client.width || shown.bottom != client.height) {
+        RECT outer;
+        GetWindowRect(window_, &outer);
+        SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left + client.width - shown.right,
+                     outer.bottom - outer.top + client.height - shown.bottom,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return makeFramePixels(client.width, client.height);
+}
+
+bool Win32Platform::makeFramePixels(int width, int height) {
+    releaseFramePixels();
     BITMAPINFO format{};
     format.bmiHeader.biSize = sizeof format.bmiHeader;
     format.bmiHeader.biWidth = width;
@@ -110,11 +131,34 @@ bool Win32Platform::createWindow(int width, int height) {
     framePixels_ = static_cast<std::uint32_t*>(bits);  // zeroed: black
     windowWidth_ = width;
     windowHeight_ = height;
-
-    ShowWindow(window_, SW_SHOW);
-    SetForegroundWindow(window_);
-    UpdateWindow(window_);
     return true;
+}
+
+void Win32Platform::releaseFramePixels() {
+    if (frameDc_ != nullptr) {
+        SelectObject(frameDc_, originalBitmap_);
+        DeleteDC(frameDc_);
+        frameDc_ = nullptr;
+    }
+    if (frameBitmap_ != nullptr) DeleteObject(frameBitmap_);
+    frameBitmap_ = nullptr;
+    framePixels_ = nullptr;
+    windowWidth_ = windowHeight_ = 0;
+}
+
+void Win32Platform::dpiChanged(unsigned dpi, const RECT& suggested) {
+    // Where Windows suggests, on the monitor it lies on; then sized for the new DPI, and centred
+    // where Windows suggested.
+    SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT workArea{};
+    const bool madePixels = scaleTo(dpi, workArea);
+    RECT outer;
+    GetWindowRect(window_, &outer);
+    SetWindowPos(window_, nullptr, (suggested.left + suggested.right - (outer.right - outer.left)) / 2,
+                 (suggested.top + suggested.bottom - (outer.bottom - outer.top)) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (madePixels) windowPixelsReplaced();
 }
 
 canvas::PixelRows Win32Platform::windowPixels() {
@@ -189,14 +233,14 @@ void Win32Platform::buttonDown(int button, std::intptr_t lParam) {
     // Captured, the pointer and the release keep coming from outside the window.
     if (buttonsDown_ == 0) SetCapture(window_);
     buttonsDown_ |= 1U << button;
-    input().pointerMoved(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    pointerMovedInWindow(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     input().buttonPressed(button);
 }
 
 void Win32Platform::buttonUp(int button, std::intptr_t lParam) {
     buttonsDown_ &= ~(1U << button);
     if (buttonsDown_ == 0 && GetCapture() == window_) ReleaseCapture();
-    input().pointerMoved(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    pointerMovedInWindow(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     input().buttonReleased(button);
 }
 
@@ -220,7 +264,8 @@ bool Win32Platform::handleMessage(unsigned message, std::uintptr_t wParam, std::
         case WM_CAPTURECHANGED:
             if (reinterpret_cast<HWND>(lParam) != window_) buttonsDown_ = 0;
             return true;
-        case WM_MOUSEMOVE: input().pointerMoved(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return true;
+        case WM_MOUSEMOVE: pointerMovedInWindow(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return true;
+        case WM_DPICHANGED: dpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return true;
         case WM_MOUSEWHEEL: input().wheelTurned(GET_WHEEL_DELTA_WPARAM(wParam)); return true;
         case WM_CLOSE: input().closeRequestArrived(); return true;
         case WM_ACTIVATE: windowActivationChanged(LOWORD(wParam) != WA_INACTIVE, HIWORD(wParam) != 0); return false;

@@ -15,6 +15,7 @@
 struct HWND__;
 struct HDC__;
 struct HBITMAP__;
+struct tagRECT;
 
 namespace blockedit::platform {
 
@@ -50,6 +51,12 @@ private:
     // one Shift key-up while both are held, and a modal window takes the releases it sees.
     void releaseIfUp(int key);
     void paint();
+    // Sizes the window and its pixels for `dpi` on the monitor it is on, whose work area it gives.
+    bool scaleTo(unsigned dpi, tagRECT& workArea);
+    bool makeFramePixels(int width, int height);
+    void releaseFramePixels();
+    // WM_DPICHANGED: the window moved to a monitor of another scale, or the scale changed.
+    void dpiChanged(unsigned dpi, const tagRECT& suggested);
     std::string showMessageBox(const std::string& title, const std::string& text);
 
     HWND__* window_ = nullptr;
