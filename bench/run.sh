@@ -94,6 +94,15 @@ for ((run = 0; run < tiled_runs; run++)); do
     wait "$floor_pid" || fail "x11_frame_floor failed"
 done
 
+# The same editor on a desktop at 200 %, where its window is 1344x960.
+echo "Measuring at 200 % (Xft.dpi 192) ..." >&2
+scaled=$(env XFT_DPI=192 WINDOW_FACTOR=4 bench/scaled_figures.sh "$EDITOR_BINARY" "$X_PROBE" "$start_up_runs" \
+    "$((sessions / 2 > 0 ? sessions / 2 : 1))" $((frames / 60))) || fail "the figures at 200 % were not measured"
+scaled_values() { awk -v name="$1" '$1 == name { print $2 }' <<<"$scaled"; }
+mapfile -t scaled_start_up_ms < <(scaled_values start-up)
+mapfile -t scaled_peak_mib < <(scaled_values peak)
+mapfile -t scaled_cpu_percent < <(scaled_values cpu)
+
 # The Windows build under Wine: start-up and memory of the same editor, in a prefix made ready
 # before anything is timed. Wine's own processes (its server, services) are not counted.
 echo "Measuring the Windows build under Wine ..." >&2
@@ -197,16 +206,22 @@ echo "|---|---|---|---|---|"
 table_row "Start-up: exec to the first frame's pixels on the X screen (n = $start_up_runs)" "$start_up" 1 ms \
     "≤ 50 ms median" "$(result "$start_up" 1 "<=" 50)"
 table_row "Start-up: exec to the window mapped (for reference)" "$mapped" 1 ms "–" "–"
+table_row "At 200 % (k = 4, 1344x960): start-up, exec to the first frame's pixels (n = ${#scaled_start_up_ms[@]})" \
+    "$(summarise "${scaled_start_up_ms[@]}")" 1 ms "reported" "–"
 table_row "Wine's figure: start-up of the Windows build, exec of wine to the first frame's pixels (n = $wine_runs)" \
     "$(summarise "${wine_start_up_ms[@]}")" 1 ms "reported" "–"
 table_row "Peak resident set (VmHWM), 140 blocks, before any dialog (n = $sessions)" "$peak_before" 1 MiB \
     "≤ 16 MB median" "$(result "$peak_before" 1 "<=" 16)"
 table_row "Peak resident set (VmHWM) after one dialog opened and closed" "$peak_after" 1 MiB \
     "≤ 40 MB median" "$(result "$peak_after" 1 "<=" 40)"
+table_row "At 200 % (k = 4): peak resident set (VmHWM), 140 blocks, before any dialog (n = ${#scaled_peak_mib[@]})" \
+    "$(summarise "${scaled_peak_mib[@]}")" 1 MiB "reported" "–"
 table_row "Wine's figure: peak resident set (VmHWM) of the Windows build's process, 140 blocks (n = 1)" \
     "$(summarise "${wine_peak_mib[@]}")" 1 MiB "reported" "–"
 table_row "CPU of the whole process over $((frames / 60)) s at 60 fps, 140 blocks, preview pulsing (n = $sessions)" \
     "$cpu" 2 "% of a core" "≤ 0.5 % median and ≤ tiled's median" "$(cpu_result "$cpu" "$tiled_cpu" 0.5)"
+table_row "At 200 % (k = 4): CPU over $((frames / 60)) s at 60 fps, 140 blocks, preview pulsing (n = ${#scaled_cpu_percent[@]})" \
+    "$(summarise "${scaled_cpu_percent[@]}")" 2 "% of a core" "reported" "–"
 table_row "Debian's tiled at idle with its start window, CPU over $((frames / 60)) s (n = $tiled_runs)" \
     "$tiled_cpu" 2 "% of a core" "reported" "–"
 table_row "The least X11 client: a 48x48 cell sent and flushed each frame at 60 fps, CPU over $((frames / 60)) s (n = $tiled_runs)" \

@@ -29,15 +29,18 @@ constexpr double stepTimeoutMs = 5'000;  // for the dialog, the focus, a frame
 
 bool isBlack(std::uint32_t pixel) { return pixel == 0; }
 
+// A cell's side in the window's pixels, whatever the desktop's scale made of the window.
+int cellPixels(const ScreenRect& window) { return window.width / editor::gridColumns; }
+
 // The grid cell the editor puts the preview in: the one under the pointer, clamped into the grid.
 std::optional<ScreenRect> previewCell(const XDisplay& x, Window editorWindow) {
     const std::optional<ScreenRect> window = x.screenRectOf(editorWindow);
     if (!window) return std::nullopt;
     const ScreenPoint pointer = x.pointer();
-    const int column = std::clamp((pointer.x - window->x) / editor::windowPixelsPerCell, 0, editor::gridColumns - 1);
-    const int row = std::clamp((pointer.y - window->y) / editor::windowPixelsPerCell, 0, editor::gridRows - 1);
-    return ScreenRect{window->x + column * editor::windowPixelsPerCell, window->y + row * editor::windowPixelsPerCell,
-                      editor::windowPixelsPerCell, editor::windowPixelsPerCell};
+    const int cell = cellPixels(*window);
+    const int column = std::clamp((pointer.x - window->x) / cell, 0, editor::gridColumns - 1);
+    const int row = std::clamp((pointer.y - window->y) / cell, 0, editor::gridRows - 1);
+    return ScreenRect{window->x + column * cell, window->y + row * cell, cell, cell};
 }
 
 // Over the black canvas the preview is the only thing that is not black.
@@ -193,10 +196,11 @@ void countFilledCells(const XDisplay& x) {
     const std::vector<std::uint32_t> pixels = x.screenPixels(*window);
     if (pixels.empty()) fail("cannot read the editor's window");
     int filled = 0;
+    const int cell = cellPixels(*window);
     for (int row = 0; row < editor::gridRows; ++row) {
         for (int column = 0; column < editor::gridColumns; ++column) {
-            const int centreX = column * editor::windowPixelsPerCell + editor::windowPixelsPerCell / 2;
-            const int centreY = row * editor::windowPixelsPerCell + editor::windowPixelsPerCell / 2;
+            const int centreX = column * cell + cell / 2;
+            const int centreY = row * cell + cell / 2;
             if (!isBlack(pixels[static_cast<std::size_t>(centreY * window->width + centreX)])) ++filled;
         }
     }
