@@ -48,10 +48,11 @@ wait_for() {
 }
 
 # Every file of the machine, apt's and dpkg's own records, caches and logs aside. Mounted file
-# systems (/proc, /sys, /dev, /tmp) are not descended into.
+# systems (/proc, /sys, /dev, /tmp) are not descended into. /var/lib/xkb is the X server's cache of
+# compiled keymaps: the test's own Xvfb writes one there, and the keymap packages' scripts clear it.
 files_of_machine() {
-    find / -xdev \( -path /var/cache -o -path /var/log -o -path /var/lib/apt -o -path /var/lib/dpkg \) -prune \
-        -o -print | sort
+    find / -xdev \( -path /var/cache -o -path /var/log -o -path /var/lib/apt -o -path /var/lib/dpkg \
+        -o -path /var/lib/xkb \) -prune -o -print | sort
 }
 
 apt_get() {

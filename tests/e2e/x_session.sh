@@ -130,6 +130,9 @@ start_window_manager() {
 # Sets WINDOW_X, WINDOW_Y (screen position of the client area) and EDITOR_PID.
 start_editor() {
     mkdir -p "$SESSION_DIR/home"
+    # Out of the window's way: a server's pointer starts at the screen's centre, which is cell
+    # (7, 5) of the centred window, and the preview there could be seen before the moves below.
+    xdotool mousemove 0 0
     HOME="$SESSION_DIR/home" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory \
         "${EDITOR_BINARY[@]}" >"$SESSION_DIR/editor.out" 2>"$SESSION_DIR/editor.err" &
     EDITOR_PID=$!
