@@ -128,7 +128,7 @@ private:
     std::unique_ptr<SystemCalls> files_;
     int hertz_ = 0;
     PixelSize logicalWindow_;          // as openWindow asked for it
-    int windowFactor_ = 2;             // the canvas's pixels per logical pixel on the screen
+    int windowFactor_ = 2;             // window pixels per canvas pixel on each side
     std::optional<FramePacer> pacer_;  // started by the first frame, which is shown at once
     InputState input_;
     bool ownModalWindowShown_ = false;

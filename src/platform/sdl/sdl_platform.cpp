@@ -96,6 +96,7 @@ bool SdlPlatform::createWindow(int width, int height) {
     if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
         display_ = info.info.x11.display;
         xWindow_ = info.info.x11.window;
+        desktopDpi_ = displayXftDpi(display_);
     }
     // The window manager's frame is known only once the window is shown: the size is chosen
     // without it first, and again with it.
@@ -128,11 +129,10 @@ bool SdlPlatform::createWindow(int width, int height) {
 }
 
 PixelSize SdlPlatform::scaledSize(PixelSize frame) {
-    const double dpi = display_ != nullptr ? displayXftDpi(display_) : baseDpi;
     SDL_Rect usable{0, 0, 1 << 16, 1 << 16};
     const int displayIndex = SDL_GetWindowDisplayIndex(window_);
     if (displayIndex >= 0) SDL_GetDisplayUsableBounds(displayIndex, &usable);
-    return scaleWindow(dpi, frame, {usable.w, usable.h});
+    return scaleWindow(desktopDpi_, frame, {usable.w, usable.h});
 }
 
 PixelSize SdlPlatform::windowFrame() const {
@@ -160,6 +160,7 @@ void SdlPlatform::followDesktopScale() {
 }
 
 void SdlPlatform::desktopScaleMayHaveChanged() {
+    desktopDpi_ = displayXftDpi(display_);
     const int factorBefore = windowFactor();
     const PixelSize size = scaledSize(windowFrame());
     if (windowFactor() == factorBefore) return;

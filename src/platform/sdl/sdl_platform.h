@@ -44,7 +44,7 @@ private:
     std::span<const MessageWay> messageWays() const override { return messageWays_; }
     void afterOwnModalWindow() override;
 
-    // The window's client size at the desktop's scale, with the frame given, in its work area.
+    // The window's client size at desktopDpi_, with the frame given, in its work area.
     PixelSize scaledSize(PixelSize frame);
     // What the window manager's frame adds to the window's size; none while it is not shown.
     PixelSize windowFrame() const;
@@ -68,6 +68,7 @@ private:
     _XDisplay* display_ = nullptr;       // the window's X11 connection, if it has one
     unsigned long xWindow_ = 0;          // 0 when the window is not an X11 one
     unsigned long resourceManager_ = 0;  // the root window property that holds Xft.dpi
+    double desktopDpi_ = baseDpi;        // as the root window held it when last read
     std::unique_ptr<ReadableWatch> displayWatch_;
     // The frame's pixels on X11; without it, SDL's window surface holds them.
     std::unique_ptr<X11Frame> x11Frame_;

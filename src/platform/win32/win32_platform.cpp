@@ -80,12 +80,7 @@ bool Win32Platform::createWindow(int width, int height) {
     windowDc_ = GetDC(window_);
     RECT workArea{};
     if (!scaleTo(GetDpiForWindow(window_), workArea)) return false;
-    // Centred in the work area, as a new window of a fixed size is.
-    RECT outer;
-    GetWindowRect(window_, &outer);
-    SetWindowPos(window_, nullptr, workArea.left + (workArea.right - workArea.left - (outer.right - outer.left)) / 2,
-                 workArea.top + (workArea.bottom - workArea.top - (outer.bottom - outer.top)) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    centreOn(workArea);  // as a new window of a fixed size is
     ShowWindow(window_, SW_SHOW);
     SetForegroundWindow(window_);
     UpdateWindow(window_);
@@ -153,12 +148,16 @@ void Win32Platform::dpiChanged(unsigned dpi, const RECT& suggested) {
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     RECT workArea{};
     const bool madePixels = scaleTo(dpi, workArea);
+    centreOn(suggested);
+    if (madePixels) windowPixelsReplaced();
+}
+
+void Win32Platform::centreOn(const RECT& area) {
     RECT outer;
     GetWindowRect(window_, &outer);
-    SetWindowPos(window_, nullptr, (suggested.left + suggested.right - (outer.right - outer.left)) / 2,
-                 (suggested.top + suggested.bottom - (outer.bottom - outer.top)) / 2, 0, 0,
+    SetWindowPos(window_, nullptr, (area.left + area.right - (outer.right - outer.left)) / 2,
+                 (area.top + area.bottom - (outer.bottom - outer.top)) / 2, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if (madePixels) windowPixelsReplaced();
 }
 
 canvas::PixelRows Win32Platform::windowPixels() {

@@ -57,6 +57,7 @@ private:
     void releaseFramePixels();
     // WM_DPICHANGED: the window moved to a monitor of another scale, or the scale changed.
     void dpiChanged(unsigned dpi, const tagRECT& suggested);
+    void centreOn(const tagRECT& area);
     std::string showMessageBox(const std::string& title, const std::string& text);
 
     HWND__* window_ = nullptr;

@@ -25,7 +25,6 @@ TEST(Win32DpiChange, TheWindowTakesTheNewFactorAroundTheSuggestedRectangle) {
     ASSERT_TRUE(platform.openWindow(672, 480, 0, 60, 0)) << Win32Platform::lastError();
     const HWND window = FindWindowW(L"blockedit", nullptr);
     ASSERT_NE(window, nullptr);
-    const UINT startDpi = GetDpiForWindow(window);
     const struct {
         UINT dpi;
         LONG width, height;
@@ -46,7 +45,6 @@ TEST(Win32DpiChange, TheWindowTakesTheNewFactorAroundTheSuggestedRectangle) {
         EXPECT_EQ(platform.pointerX(), 4) << row.dpi;
         EXPECT_EQ(platform.pointerY(), 6) << row.dpi;
     }
-    EXPECT_GT(startDpi, 0u);
 }
 
 }  // namespace
