@@ -5,6 +5,8 @@
 #                    lintian
 #   build-windows/   the Windows programs, cross-built with mingw-w64: unit tests and a window
 #                    test under Wine, the window compared with the Linux editor's
+#   build-web/       the portable libraries compiled for the browser with emscripten: unit tests
+#                    under node
 #   build-sanitize/  clang with ASan, UBSan and LeakSanitizer: unit and SDL drawing tests, and
 #                    the level-file fuzzer over its seeds and for a minute
 # Window tests start their own Xvfb servers; nothing depends on the caller's DISPLAY.
@@ -12,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source tools/packages.sh
 tools/ensure_packages.sh "${build_packages[@]}" "${test_packages[@]}" "${package_packages[@]}" \
-    "${windows_build_packages[@]}" "${windows_test_packages[@]}"
+    "${windows_build_packages[@]}" "${windows_test_packages[@]}" "${web_build_packages[@]}"
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBLOCKEDIT_TESTS=ON -DBLOCKEDIT_WERROR=ON >/dev/null
 cmake --build build -j"$(nproc)"
@@ -29,6 +31,12 @@ tools/wine_prefix.sh build-windows/wine-prefix          # for the unit tests
 tools/wine_prefix.sh build-windows/wine-prefix-display  # for the window test (it needs a display)
 tools/wine_prefix.sh build-windows/wine-prefix-display-200 192  # the window test on a desktop at 200 %
 rerun_failed_once --test-dir build-windows --output-on-failure -j2
+
+source tools/web_env.sh
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DBLOCKEDIT_BACKEND=none -DBLOCKEDIT_HOST_BUILD="$PWD/build" \
+    -DBLOCKEDIT_TESTS=ON -DBLOCKEDIT_WERROR=ON >/dev/null
+cmake --build build-web -j"$(nproc)"
+ctest --test-dir build-web --output-on-failure
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBLOCKEDIT_TESTS=ON -DBLOCKEDIT_SANITIZE=ON -DBLOCKEDIT_FUZZ=ON -DBLOCKEDIT_WERROR=ON >/dev/null

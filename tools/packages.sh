@@ -10,4 +10,6 @@ package_packages=(dpkg-dev file desktop-file-utils appstream lintian)
 # The Windows programs, cross-built with mingw-w64 and run under Wine.
 windows_build_packages=(g++-mingw-w64-x86-64-posix)
 windows_test_packages=(wine wine64)
+# The browser build, compiled with emscripten (stb_image decodes its images) and tested under node.
+web_build_packages=(emscripten libstb-dev)
 fresh_root_packages=(mmdebstrap)  # on the host that makes the fresh root

@@ -99,7 +99,7 @@ struct TempFile {
 TempFile createTempFile(const std::string& folder, const SystemCalls& calls) {
     for (int attempt = 0; attempt < maxTempNameAttempts; ++attempt) {
         std::uint64_t random = 0;
-        if (::getrandom(&random, sizeof random, 0) != sizeof random) {
+        if (::getentropy(&random, sizeof random) != 0) {
             return {-1, {}, "cannot make a name for a temporary file: " + systemError(errno)};
         }
         constexpr char hexDigits[] = "0123456789abcdef";
