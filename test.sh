@@ -5,7 +5,7 @@
 #                    lintian
 #   build-windows/   the Windows programs, cross-built with mingw-w64: unit tests and a window
 #                    test under Wine, the window compared with the Linux editor's
-#   build-web/       the portable libraries compiled for the browser with emscripten: unit tests
+#   build-web/       the browser build with emscripten, its site in build-web/site: unit tests
 #                    under node
 #   build-sanitize/  clang with ASan, UBSan and LeakSanitizer: unit and SDL drawing tests, and
 #                    the level-file fuzzer over its seeds and for a minute
@@ -33,7 +33,7 @@ tools/wine_prefix.sh build-windows/wine-prefix-display-200 192  # the window tes
 rerun_failed_once --test-dir build-windows --output-on-failure -j2
 
 source tools/web_env.sh
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DBLOCKEDIT_BACKEND=none -DBLOCKEDIT_HOST_BUILD="$PWD/build" \
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DBLOCKEDIT_HOST_BUILD="$PWD/build" \
     -DBLOCKEDIT_TESTS=ON -DBLOCKEDIT_WERROR=ON >/dev/null
 cmake --build build-web -j"$(nproc)"
 ctest --test-dir build-web --output-on-failure

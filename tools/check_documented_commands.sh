@@ -31,6 +31,8 @@ declare -A RUN_BY=(
     ["sudo apt purge blockedit"]="the fresh root's package root, as apt-get purge"
     ["sudo cmake --install build"]="install_into_a_scratch_prefix, below"
     ["tools/windows_zip.sh"]="the fresh root, on the clone that only ./run.sh has built in"
+    ["tools/web_site.sh"]="the fresh root, on the clone that only ./run.sh has built in"
+    ["python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/site"]="serve_the_site, below"
     ["tools/wine_prefix.sh ~/.blockedit-wine"]="editor_in_its_own_wine_prefix, below, with a scratch HOME"
     ["tools/with_wine.sh ~/.blockedit-wine wine build-windows/blockedit.exe"]="editor_in_its_own_wine_prefix, below"
     ["cmake -S . -B build-portable -DBLOCKEDIT_BACKEND=none -DBLOCKEDIT_TESTS=ON"]="the fresh root, before anything else is installed"
@@ -127,10 +129,32 @@ editor_in_its_own_wine_prefix() {
     echo "ok: tools/with_wine.sh started blockedit.exe in ~/.blockedit-wine, and it closed with status 0"
 }
 
+serve_the_site() {
+    python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/site >"$SCRATCH/server.out" 2>&1 &
+    local server=$! served
+    served=$(/usr/bin/python3 - <<'PYTHON'
+import time, urllib.request
+for attempt in range(50):
+    try:
+        page = urllib.request.urlopen('http://127.0.0.1:8000/')
+        module = urllib.request.urlopen('http://127.0.0.1:8000/blockedit.wasm')
+        print(page.status, 'Content-Security-Policy' in page.read().decode(), module.headers['Content-Type'])
+        break
+    except OSError:
+        time.sleep(0.1)
+PYTHON
+    )
+    kill "$server"
+    [[ "$served" == "200 True application/wasm" ]] ||
+        fail "expected the served site's page and module, saw: ${served:-nothing} $(cat "$SCRATCH/server.out")"
+    echo "ok: python3 -m http.server serves the site's page and its module as application/wasm"
+}
+
 every_documented_command_has_a_place
 fuzz_for_a_few_seconds
 install_into_a_scratch_prefix
 git_diff_driver
 editor_in_its_own_wine_prefix
+serve_the_site
 bench/run.sh --smoke || fail "bench/run.sh --smoke failed"
 echo "PASS: the README's commands beyond ./test.sh"

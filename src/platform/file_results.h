@@ -27,4 +27,11 @@ struct ReplaceResult {
     bool ok() const noexcept { return failure.empty(); }
 };
 
+// Why a read that needed `bytesNeeded` bytes found only `bytesRead`, as every system says it.
+inline std::string shortFileReason(std::size_t bytesRead, std::size_t bytesNeeded) {
+    if (bytesRead == 0) return "the file is empty";
+    return "the file is only " + std::to_string(bytesRead) + " bytes long; " + std::to_string(bytesNeeded) +
+           " are needed";
+}
+
 }  // namespace blockedit::platform

@@ -61,4 +61,23 @@ inline constexpr int rightBracket = 221;
 inline constexpr int apostrophe = 222;
 inline constexpr int extraBackslash = 226;  // the key beside the left Shift on ISO keyboards
 
+// The punctuation key that types `character` on a US layout, 0 for any other character: the
+// backends name such keys by what they type.
+constexpr int forPunctuation(int character) {
+    switch (character) {
+        case ';': return semicolon;
+        case '=': return equals;
+        case ',': return comma;
+        case '-': return minus;
+        case '.': return period;
+        case '/': return slash;
+        case '`': return grave;
+        case '[': return leftBracket;
+        case '\\': return backslash;
+        case ']': return rightBracket;
+        case '\'': return apostrophe;
+        default: return 0;
+    }
+}
+
 }  // namespace blockedit::platform::vk

@@ -28,12 +28,6 @@ std::string notRegularReason(mode_t mode) {
     return "it is not a regular file";
 }
 
-std::string shortFileReason(std::size_t bytesRead, std::size_t bytesNeeded) {
-    if (bytesRead == 0) return "the file is empty";
-    return "the file is only " + std::to_string(bytesRead) + " bytes long; " + std::to_string(bytesNeeded) +
-           " are needed";
-}
-
 // "." for a bare name, "/" for a name at the root.
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');

@@ -10,23 +10,6 @@ namespace blockedit::platform {
 
 namespace {
 
-constexpr int oemCodeForCharacter(SDL_Keycode character) {
-    switch (character) {
-        case ';': return vk::semicolon;
-        case '=': return vk::equals;
-        case ',': return vk::comma;
-        case '-': return vk::minus;
-        case '.': return vk::period;
-        case '/': return vk::slash;
-        case '`': return vk::grave;
-        case '[': return vk::leftBracket;
-        case '\\': return vk::backslash;
-        case ']': return vk::rightBracket;
-        case '\'': return vk::apostrophe;
-        default: return 0;
-    }
-}
-
 // Keys of the US layout's positions, and keys that type no character.
 // clang-format off
 constexpr std::array<std::pair<SDL_Scancode, int>, 60> codesByPosition{{
@@ -101,7 +84,7 @@ int windowsKeyCode(SDL_Scancode scancode, SDL_Keycode keycode, bool numLockOn) {
     if (scancode == SDL_SCANCODE_0) return '0';
     if (const int keypad = keypadCode(scancode, numLockOn)) return keypad;
     if (keycode >= SDLK_a && keycode <= SDLK_z) return 'A' + (keycode - SDLK_a);
-    if (const int punctuation = oemCodeForCharacter(keycode)) return punctuation;
+    if (const int punctuation = vk::forPunctuation(keycode)) return punctuation;
     return codeByPosition(scancode);
 }
 

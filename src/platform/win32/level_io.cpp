@@ -33,12 +33,6 @@ std::string notDiskFileReason(DWORD type) {
     return "it is not a regular file";
 }
 
-std::string shortFileReason(std::size_t bytesRead, std::size_t bytesNeeded) {
-    if (bytesRead == 0) return "the file is empty";
-    return "the file is only " + std::to_string(bytesRead) + " bytes long; " + std::to_string(bytesNeeded) +
-           " are needed";
-}
-
 bool isSeparator(wchar_t c) { return c == L'\\'; }
 
 bool isDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }

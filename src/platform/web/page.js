@@ -1,0 +1,199 @@
+// The browser backend's side in the page: the canvas, the events it queues for the next input
+// query, the file pickers and the message dialog. web_platform.cpp calls each step.
+var blockeditPage = {
+  canvas: null,
+  context: null,
+  events: [],
+  modalOpen: false,
+  openedFile: null,  // the File that the open picker gave
+  saveHandle: null,  // the FileSystemFileHandle that the save picker gave
+  fileInput: null,
+
+  open() {
+    const canvas = document.getElementById('editor');
+    this.canvas = canvas;
+    this.context = canvas.getContext('2d', {alpha: false});
+    const queue = (type, a = 0, b = 0, key = '', code = '') => {
+      // A modal window takes the presses; a key or button let go meanwhile still counts.
+      if (!this.modalOpen || type === 2 || type === 4) this.events.push({type, a, b, key, code});
+    };
+    const canvasPoint = (event) => {
+      const box = canvas.getBoundingClientRect();
+      const ratio = canvas.width / box.width;
+      return [Math.floor((event.clientX - box.left) * ratio), Math.floor((event.clientY - box.top) * ratio)];
+    };
+    window.addEventListener('keydown', (event) => {
+      // Function keys stay the browser's: reload, full screen, closing the tab.
+      if (!/^F\d+$/.test(event.code)) event.preventDefault();
+      queue(1, event.repeat ? 1 : 0, 0, event.key, event.code);
+    });
+    window.addEventListener('keyup', (event) => queue(2, 0, 0, event.key, event.code));
+    canvas.addEventListener('pointerdown', (event) => canvas.setPointerCapture(event.pointerId));
+    canvas.addEventListener('mousedown', (event) => {
+      event.preventDefault();
+      canvas.focus();
+      queue(3, event.button);
+    });
+    window.addEventListener('mouseup', (event) => queue(4, event.button));
+    canvas.addEventListener('pointermove', (event) => queue(5, ...canvasPoint(event)));
+    canvas.addEventListener('wheel', (event) => {
+      event.preventDefault();
+      queue(6, Math.round(event.deltaY * 1000), event.deltaMode);
+    }, {passive: false});
+    canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+    const activation = (gained) => this.events.push({type: 7, a: gained ? 1 : 0, b: document.hidden ? 1 : 0});
+    window.addEventListener('blur', () => activation(false));
+    window.addEventListener('focus', () => activation(true));
+    document.addEventListener('visibilitychange', () => activation(!document.hidden && document.hasFocus()));
+    const watchPixelRatio = () => {
+      matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener('change', () => {
+        this.events.push({type: 8, a: 0, b: 0});
+        watchPixelRatio();
+      }, {once: true});
+    };
+    watchPixelRatio();
+    canvas.focus();
+  },
+
+  resize(width, height, ratio) {
+    this.canvas.width = width;
+    this.canvas.height = height;
+    this.canvas.style.width = `${width / ratio}px`;
+    this.canvas.style.height = `${height / ratio}px`;
+  },
+
+  // Copies a rectangle of 0x00RRGGBB window pixels to the canvas.
+  show(pixels, stride, x, y, width, height) {
+    const image = this.context.createImageData(width, height);
+    const bytes = image.data;
+    let at = 0;
+    for (let row = 0; row < height; ++row) {
+      let from = (pixels >> 2) + (y + row) * stride + x;
+      for (let column = 0; column < width; ++column, ++from) {
+        const pixel = HEAPU32[from];
+        bytes[at++] = (pixel >> 16) & 0xff;
+        bytes[at++] = (pixel >> 8) & 0xff;
+        bytes[at++] = pixel & 0xff;
+        bytes[at++] = 255;
+      }
+    }
+    this.context.putImageData(image, x, y);
+  },
+
+  takeEvent(fields, key, code, textSize) {
+    const event = this.events.shift();
+    if (!event) return 0;
+    HEAP32[fields >> 2] = event.a;
+    HEAP32[(fields >> 2) + 1] = event.b;
+    stringToUTF8(event.key || '', key, textSize);
+    stringToUTF8(event.code || '', code, textSize);
+    return event.type;
+  },
+
+  // 1 with the file's name written, 0 when cancelled, -1 with why written.
+  async pickFile(save, suggestedName, name, nameSize) {
+    this.modalOpen = true;
+    try {
+      const picked = save ? await this.pickFileToSave(suggestedName) : await this.pickFileToOpen();
+      if (picked === null) return 0;
+      stringToUTF8(picked, name, nameSize);
+      return 1;
+    } catch (error) {
+      if (error.name === 'AbortError') return 0;
+      stringToUTF8(String(error.message || error), name, nameSize);
+      return -1;
+    } finally {
+      this.modalOpen = false;
+      this.canvas.focus();
+    }
+  },
+
+  async pickFileToOpen() {
+    if (window.showOpenFilePicker) {
+      const [handle] = await window.showOpenFilePicker();
+      this.openedFile = await handle.getFile();
+      return this.openedFile.name;
+    }
+    if (!this.fileInput) {
+      this.fileInput = document.createElement('input');
+      this.fileInput.type = 'file';
+      this.fileInput.hidden = true;
+      document.body.append(this.fileInput);
+    }
+    const input = this.fileInput;
+    input.value = '';
+    const file = await new Promise((done) => {
+      input.addEventListener('change', () => done(input.files[0] || null), {once: true});
+      input.addEventListener('cancel', () => done(null), {once: true});
+      input.click();
+    });
+    if (file === null) return null;
+    this.openedFile = file;
+    return file.name;
+  },
+
+  async pickFileToSave(suggestedName) {
+    if (!window.showSaveFilePicker) {
+      this.saveHandle = null;  // the bytes are offered as a download under this name
+      return suggestedName;
+    }
+    this.saveHandle = await window.showSaveFilePicker({suggestedName});
+    return this.saveHandle.name;
+  },
+
+  // The first `size` bytes of the file picked to open: how many were read, or -1.
+  async readPickedFile(name, buffer, size, fileSize) {
+    const file = this.openedFile;
+    if (!file || file.name !== name) return -1;
+    try {
+      const bytes = new Uint8Array(await file.slice(0, size).arrayBuffer());
+      HEAPU8.set(bytes, buffer);
+      HEAPF64[fileSize >> 3] = file.size;
+      return bytes.length;
+    } catch (error) {
+      return -1;
+    }
+  },
+
+  // 1 once the file picked to save holds the bytes (or they were offered as a download named
+  // `name`), else 0 with why written. The browser moves a writable's bytes into place only when
+  // it closes, so a failure leaves the old file whole.
+  async writePickedFile(name, bytes, size, failure, failureSize) {
+    const data = HEAPU8.slice(bytes, bytes + size);
+    if (!this.saveHandle) {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([data], {type: 'application/octet-stream'}));
+      link.download = name;
+      document.body.append(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+      return 1;
+    }
+    let writable = null;
+    try {
+      writable = await this.saveHandle.createWritable();
+      await writable.write(data);
+      await writable.close();
+      return 1;
+    } catch (error) {
+      if (writable) await writable.abort().catch(() => {});
+      stringToUTF8(String(error.message || error), failure, failureSize);
+      return 0;
+    }
+  },
+
+  async showMessage(title, text) {
+    const dialog = document.getElementById('message');
+    dialog.querySelector('h1').textContent = title;
+    dialog.querySelector('p').textContent = text;
+    this.modalOpen = true;
+    await new Promise((done) => {
+      dialog.addEventListener('close', done, {once: true});
+      dialog.showModal();
+      dialog.querySelector('button').focus();
+    });
+    this.modalOpen = false;
+    this.canvas.focus();
+  },
+};

@@ -1,0 +1,193 @@
+// SPDX-License-Identifier: MIT
+#include "platform/web/web_platform.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <cmath>
+
+#include "platform/web/dom_input.h"
+
+namespace blockedit::platform {
+
+namespace {
+
+// The page's side, in page.js; each call is one step of it.
+// clang-format off
+EM_JS(void, pageOpen, (), { blockeditPage.open(); });
+EM_JS(double, pagePixelRatio, (), { return window.devicePixelRatio || 1; });
+EM_JS(int, pageViewportWidth, (), { return Math.floor(window.innerWidth * (window.devicePixelRatio || 1)); });
+EM_JS(int, pageViewportHeight, (), { return Math.floor(window.innerHeight * (window.devicePixelRatio || 1)); });
+EM_JS(void, pageResize, (int width, int height, double ratio), { blockeditPage.resize(width, height, ratio); });
+EM_JS(void, pageShow, (const std::uint32_t* pixels, int stride, int x, int y, int width, int height), {
+    blockeditPage.show(pixels, stride, x, y, width, height);
+});
+EM_JS(int, pageTakeEvent, (int* fields, char* key, char* code, int textSize), {
+    return blockeditPage.takeEvent(fields, key, code, textSize);
+});
+EM_JS(void, pageSetTitle, (const char* title), { document.title = UTF8ToString(title); });
+EM_ASYNC_JS(double, pageWaitForRefresh, (), { return await new Promise((done) => requestAnimationFrame(done)); });
+EM_ASYNC_JS(int, pagePickFile, (int save, const char* suggestedName, char* name, int nameSize), {
+    return await blockeditPage.pickFile(save !== 0, UTF8ToString(suggestedName), name, nameSize);
+});
+EM_ASYNC_JS(int, pageReadPickedFile, (const char* name, std::uint8_t* buffer, int size, double* fileSize), {
+    return await blockeditPage.readPickedFile(UTF8ToString(name), buffer, size, fileSize);
+});
+EM_ASYNC_JS(int, pageWritePickedFile, (const char* name, const std::uint8_t* bytes, int size, char* failure,
+                                       int failureSize), {
+    return await blockeditPage.writePickedFile(UTF8ToString(name), bytes, size, failure, failureSize);
+});
+EM_ASYNC_JS(void, pageShowMessage, (const char* title, const char* text), {
+    await blockeditPage.showMessage(UTF8ToString(title), UTF8ToString(text));
+});
+// clang-format on
+
+class BrowserRefreshes final : public Refreshes {
+public:
+    double nowMs() override { return emscripten_get_now(); }
+    double waitForRefresh() override { return pageWaitForRefresh(); }
+};
+
+BrowserRefreshes& browserRefreshes() {
+    static BrowserRefreshes refreshes;
+    return refreshes;
+}
+
+// What page.js queues, one event per record.
+enum class PageEvent {
+    none = 0,
+    keyDown = 1,        // autoRepeat
+    keyUp = 2,
+    buttonDown = 3,     // DOM button
+    buttonUp = 4,
+    pointerMoved = 5,   // x, y in canvas pixels
+    wheelTurned = 6,    // deltaY in thousandths, deltaMode
+    activation = 7,     // gained, hidden
+    scaleChanged = 8,
+};
+
+// The editor's numbers of DOM's buttons 0 (main), 1 (middle) and 2 (secondary).
+int editorButton(int domButton) {
+    constexpr std::array<int, 3> buttons{1, 3, 2};
+    return domButton >= 0 && domButton < 3 ? buttons[static_cast<std::size_t>(domButton)] : 0;
+}
+
+constexpr int textSize = 32;  // KeyboardEvent's key and code names are short
+
+std::string fromBuffer(const std::array<char, 256>& buffer) { return std::string(buffer.data()); }
+
+}  // namespace
+
+WebPlatform::WebPlatform() : WebPlatform(new VsyncClock(browserRefreshes())) {}
+
+WebPlatform::WebPlatform(VsyncClock* clock) : BackendBase(std::unique_ptr<Clock>(clock)), clock_(*clock) {
+    messageWays_.push_back([](const std::string& title, const std::string& text) {
+        pageShowMessage(title.c_str(), text.c_str());
+        return std::string();
+    });
+}
+
+bool WebPlatform::createWindow(int /*width*/, int /*height*/) {
+    pageOpen();
+    resizeToScale();
+    return true;
+}
+
+bool WebPlatform::resizeToScale() {
+    const double ratio = pagePixelRatio();
+    const PixelSize size = scaleWindow(ratio * baseDpi, {0, 0}, {pageViewportWidth(), pageViewportHeight()});
+    if (size.width == width_ && size.height == height_) return false;
+    width_ = size.width;
+    height_ = size.height;
+    windowPixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+    pageResize(width_, height_, ratio);
+    return true;
+}
+
+canvas::PixelRows WebPlatform::windowPixels() {
+    return {reinterpret_cast<std::uint8_t*>(windowPixels_.data()), width_, height_, width_ * 4};
+}
+
+void WebPlatform::showRegion(const canvas::PixelRect& region) {
+    pageShow(windowPixels_.data(), width_, region.x, region.y, region.width, region.height);
+}
+
+void WebPlatform::presentFrame(int sync) {
+    BackendBase::presentFrame(sync);
+    clock_.frameShown();
+}
+
+void WebPlatform::handlePendingEvents() {
+    std::array<int, 3> fields{};
+    std::array<char, textSize> key{};
+    std::array<char, textSize> code{};
+    while (true) {
+        const auto event = static_cast<PageEvent>(pageTakeEvent(fields.data(), key.data(), code.data(), textSize));
+        switch (event) {
+            case PageEvent::none: return;
+            case PageEvent::keyDown:
+            case PageEvent::keyUp:
+                if (const int vk = windowsKeyCode(key.data(), code.data())) {
+                    if (event == PageEvent::keyDown) {
+                        input().keyPressed(vk, fields[0] != 0);
+                    } else {
+                        input().keyReleased(vk);
+                    }
+                }
+                break;
+            case PageEvent::buttonDown:
+                if (const int button = editorButton(fields[0])) input().buttonPressed(button);
+                break;
+            case PageEvent::buttonUp:
+                if (const int button = editorButton(fields[0])) input().buttonReleased(button);
+                break;
+            case PageEvent::pointerMoved: pointerMovedInWindow(fields[0], fields[1]); break;
+            case PageEvent::wheelTurned:
+                input().wheelTurned(wheelDelta(fields[0] / 1000.0, static_cast<WheelUnit>(fields[1])));
+                break;
+            case PageEvent::activation: windowActivationChanged(fields[0] != 0, fields[1] != 0); break;
+            case PageEvent::scaleChanged:
+                if (resizeToScale()) windowPixelsReplaced();
+                break;
+        }
+    }
+}
+
+void WebPlatform::afterOwnModalWindow() {
+    // What the picker or message did to the page's focus belongs to it.
+    handlePendingEvents();
+}
+
+void WebPlatform::setWindowTitle(std::string_view title) { pageSetTitle(std::string(title).c_str()); }
+
+FileChoice WebPlatform::runFileDialog(std::string_view /*title*/, std::string_view /*extensions*/, bool save,
+                                      std::string_view /*initialPath*/) {
+    std::array<char, 256> name{};
+    const int picked = pagePickFile(save ? 1 : 0, levelName_.c_str(), name.data(), static_cast<int>(name.size()));
+    if (picked < 0) return {{}, fromBuffer(name)};
+    if (picked == 0) return {};
+    return {fromBuffer(name), {}};
+}
+
+ReadResult WebPlatform::readFileStart(const std::string& path, std::span<std::uint8_t> buffer) {
+    double fileSize = 0;
+    const int read = pageReadPickedFile(path.c_str(), buffer.data(), static_cast<int>(buffer.size()), &fileSize);
+    if (read < 0) return {0, "the browser could not read it", 0};
+    const auto bytesRead = static_cast<std::size_t>(read);
+    const auto size = static_cast<std::uint64_t>(fileSize);
+    if (bytesRead < buffer.size()) return {bytesRead, shortFileReason(bytesRead, buffer.size()), size};
+    levelName_ = path;
+    return {bytesRead, {}, size};
+}
+
+ReplaceResult WebPlatform::replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    std::array<char, 256> failure{};
+    if (pageWritePickedFile(path.c_str(), bytes.data(), static_cast<int>(bytes.size()), failure.data(),
+                            static_cast<int>(failure.size())) == 0) {
+        return {fromBuffer(failure)};
+    }
+    levelName_ = path;
+    return {};
+}
+
+}  // namespace blockedit::platform
