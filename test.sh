@@ -6,7 +6,7 @@
 #   build-windows/   the Windows programs, cross-built with mingw-w64: unit tests and a window
 #                    test under Wine, the window compared with the Linux editor's
 #   build-web/       the browser build with emscripten, its site in build-web/site: unit tests
-#                    under node
+#                    under node, and the page in a headless Chromium against the Linux drawing
 #   build-sanitize/  clang with ASan, UBSan and LeakSanitizer: unit and SDL drawing tests, and
 #                    the level-file fuzzer over its seeds and for a minute
 # Window tests start their own Xvfb servers; nothing depends on the caller's DISPLAY.
@@ -14,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source tools/packages.sh
 tools/ensure_packages.sh "${build_packages[@]}" "${test_packages[@]}" "${package_packages[@]}" \
-    "${windows_build_packages[@]}" "${windows_test_packages[@]}" "${web_build_packages[@]}"
+    "${windows_build_packages[@]}" "${windows_test_packages[@]}" "${web_build_packages[@]}" "${web_test_packages[@]}"
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBLOCKEDIT_TESTS=ON -DBLOCKEDIT_WERROR=ON >/dev/null
 cmake --build build -j"$(nproc)"

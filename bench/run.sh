@@ -134,6 +134,16 @@ wait "$EDITOR_PID" 2>/dev/null || true
 EDITOR_PID=""
 EDITOR_BINARY=$linux_editor
 
+# The browser build in a headless Chromium: page load, the module's sizes, the page's CPU.
+echo "Measuring the browser build ..." >&2
+tools/ensure_packages.sh "${web_test_packages[@]}"
+tools/web_site.sh >/dev/null
+web_runs=5
+$smoke && web_runs=1
+web_figures=$(/usr/bin/python3 bench/web_figures.py build-web/site "$web_runs" $((frames / 60))) ||
+    fail "the browser build's figures were not measured"
+web_figure() { awk -v name="$1" '$1 == name { $1 = ""; print substr($0, 2) }' <<<"$web_figures"; }
+
 echo "Timing blockedit-level render ..." >&2
 tool_level=$SESSION_DIR/level.lvl
 { printf '\3\0\0\0'; for ((cell = 0; cell < 140; cell++)); do printf '\12\0\0\0'; done; } >"$tool_level"
@@ -210,6 +220,8 @@ table_row "At 200 % (k = 4, 1344x960): start-up, exec to the first frame's pixel
     "$(summarise "${scaled_start_up_ms[@]}")" 1 ms "reported" "–"
 table_row "Wine's figure: start-up of the Windows build, exec of wine to the first frame's pixels (n = $wine_runs)" \
     "$(summarise "${wine_start_up_ms[@]}")" 1 ms "reported" "–"
+table_row "Browser's figure: page load to the first frame (first paint), headless Chromium, 672x480 (n = $web_runs)" \
+    "$(web_figure first_frame_ms)" 1 ms "reported" "–"
 table_row "Peak resident set (VmHWM), 140 blocks, before any dialog (n = $sessions)" "$peak_before" 1 MiB \
     "≤ 16 MB median" "$(result "$peak_before" 1 "<=" 16)"
 table_row "Peak resident set (VmHWM) after one dialog opened and closed" "$peak_after" 1 MiB \
@@ -226,6 +238,8 @@ table_row "Debian's tiled at idle with its start window, CPU over $((frames / 60
     "$tiled_cpu" 2 "% of a core" "reported" "–"
 table_row "The least X11 client: a 48x48 cell sent and flushed each frame at 60 fps, CPU over $((frames / 60)) s (n = $tiled_runs)" \
     "$(summarise "${floor_cpu_percent[@]}")" 2 "% of a core" "reported" "–"
+table_row "Browser's figure: CPU of all of headless Chromium's processes over $((frames / 60)) s at 60 fps, 140 blocks (n = $(((web_runs / 3) > 0 ? web_runs / 3 : 1)))" \
+    "$(web_figure cpu_percent)" 1 "% of a core" "reported" "–"
 table_row "System calls per frame at rest, 140 blocks, pointer still (strace -c, $system_call_seconds s)" \
     "$system_calls" 1 "per frame" "≤ 5 per frame" "$(result "$system_calls" 1 "<=" 5)"
 table_row "One frame in-process: the frame function with 140 blocks, preview, present (null backend)" "$frame_drawing" 1 µs \
@@ -252,6 +266,15 @@ table_row "readFileStart of a 564-byte level file (in-process)" "$(benchmark_us 
 table_row "replaceFile of a 564-byte level file, synced, on $scratch_filesystem (in-process)" \
     "$(benchmark_us replaceLevelFile)" 1 µs "reported" "–"
 echo
+echo "The browser build's files (browser's figures), in KiB:"
+echo
+echo "| File | Size | gzip -9 |"
+echo "|---|---|---|"
+for file in blockedit.wasm blockedit.js; do
+    read -r size gzipped <<<"$(web_figure "$file")"
+    printf '| %s | %.1f | %.1f |\n' "$file" "$size" "$gzipped"
+done
+echo
 echo "System calls of the editor at rest in the first session's $system_call_seconds s, the most called first:"
 echo
 echo "| Call | Calls | Failed | Per frame |"
@@ -271,6 +294,8 @@ bytes). In-process figures are medians of $benchmark_runs; the replace syncs the
 System calls are counted with strace attached to every thread after the CPU figure, and divided
 by the frames, the pacer's sleeps counted with them. Debian's tiled $(dpkg-query -W -f='${Version}' tiled)
 is measured with no file open, 2 s after its window is viewable, with its news feed and update check off.
+The browser's figures come from Debian's chromium $(dpkg-query -W -f='${Version}' chromium), headless, serving
+build-web/site on 127.0.0.1: its CPU is that of all its processes (renderer, GPU, browser), read from /proc.
 Load average (1, 5, 15 min): $load_before before, $load_after after.
 
 Machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1), Linux $(uname -r), \

@@ -1,0 +1,256 @@
+"""The browser build of the editor in a headless Chromium, driven as a user would at device pixel
+ratios 1, 1.5 and 2: the canvas's size, kinds picked by number keys, W, Q and the wheel, clicks
+and a drag past the canvas's edge, S through a download and through the save picker, L of a
+short file through the file input, and the title through saves, undo and redo. The canvas must
+show what the Linux build's blockedit-level renders of the saved level, pixel for pixel.
+
+Usage: editor_session.py SITE LEVEL_TOOL
+  SITE        the built site's folder, index.html at its root (build-web/site)
+  LEVEL_TOOL  the Linux build's blockedit-level
+"""
+
+import math
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import devtools
+from devtools import CTRL, SHIFT, Failure, expect_equal
+
+COLUMNS, ROWS = 14, 10
+CELL = 24                     # grid pixels of a cell; the canvas shows each as k x k store pixels
+LEVEL_SIZE = 564
+VIEWPORT = (800, 600)         # CSS pixels; room around the canvas for a drag past its edges
+PARKING = (13, 9)             # no placement reaches it: the preview waits there while pixels are read
+WHEEL_NOTCH = 100             # deltaY of one notch
+CANVAS = "document.querySelector('canvas')"
+MODIFIERS = {"ctrl": CTRL, "shift": SHIFT}
+
+# What the session leaves: (code, column, row) of each block, and one image pixel (u, v) of it
+# with its colour, which tells the kind apart from its neighbours in the catalogue.
+PLACED = [
+    (110, 3, 1, (12, 12), (0x26, 0x60, 0xFF)),   # blue left arrow: one notch forward from the wall
+    (50, 5, 1, (12, 12), (0xA5, 0xAC, 0xCB)),    # key 5: 1x1 sized block
+    (100, 7, 1, (1, 12), (0xFF, 0xFF, 0xFF)),    # key 3: red left arrow, its head on the left
+    (102, 9, 1, (1, 12), (0xFF, 0x00, 0x00)),    # W: red right arrow, no head on the left
+    (100, 11, 1, (1, 12), (0xFF, 0xFF, 0xFF)),   # Q: red left arrow again
+    (120, 13, 1, (12, 12), (0xFF, 0xB3, 0x2D)),  # key 4: yellow left arrow
+    (210, 1, 3, (12, 12), (0xFF, 0xF8, 0x5A)),   # key 3, one notch back: blue flower
+    (69, 5, 5, (100, 12), (0xA5, 0xAC, 0xCB)),   # Q from key 1: the 9x1 block, pulled back to fit
+    (10, 2, 7, (12, 12), (0x94, 0xA2, 0xC8)),    # the drag's walls: its first cells,
+    (10, 3, 7, (12, 12), (0x94, 0xA2, 0xC8)),
+    (10, 0, 7, (12, 12), (0x94, 0xA2, 0xC8)),    # past the left edge,
+    (10, 13, 7, (12, 12), (0x94, 0xA2, 0xC8)),   # and past the right edge
+]
+# Cells that stay black: the wall removed with the right button, the cell the drag jumped over,
+# and the one left of the pulled-back 9x1 block.
+EMPTY = [(1, 1), (1, 7), (4, 5)]
+
+
+def expected_level():
+    """The level file of PLACED: header 3, 0, 0, 0, then 4 bytes a cell, row by row, its first the
+    code of the block whose top-left cell it is."""
+    level = bytearray(LEVEL_SIZE)
+    level[0] = 3
+    for code, column, row, _, _ in PLACED:
+        level[4 + 4 * (COLUMNS * row + column)] = code
+    return bytes(level)
+
+
+def expect_level(what, expected, seen):
+    if len(seen) != len(expected):
+        raise Failure(f"{what}: expected {len(expected)} bytes, saw {len(seen)}")
+    differences = [f"byte {i} ({'header' if i < 4 else f'cell {(i - 4) // 4 % COLUMNS}, {(i - 4) // 4 // COLUMNS}'}): "
+                   f"expected {want}, saw {got}" for i, (want, got) in enumerate(zip(expected, seen)) if want != got]
+    if differences:
+        raise Failure(f"{what}: " + "; ".join(differences[:8]))
+
+
+def factor(ratio):
+    """The whole enlargement at a device pixel ratio: twice the ratio, halves rounding down, at least 2."""
+    return max(2, math.ceil(2 * ratio - 0.5))
+
+
+class Editor:
+    """The editor's page at one device pixel ratio, its canvas found and checked."""
+
+    def __init__(self, page, site, ratio):
+        self.page, self.ratio, self.k = page, ratio, factor(ratio)
+        page.set_viewport(*VIEWPORT, ratio)
+        page.navigate(f"{site}/index.html")
+        expect_equal("the number of canvases", 1, page.evaluate("document.querySelectorAll('canvas').length"))
+        # The page's own size holds until the editor has started and sized it.
+        store = [COLUMNS * CELL * self.k, ROWS * CELL * self.k]
+        page.wait_for_value(f"[{CANVAS}.width, {CANVAS}.height]", store, f"the canvas's store at ratio {ratio}")
+        self.left, self.top, width, height = page.evaluate(
+            f"(({{x, y, width, height}}) => [x, y, width, height])({CANVAS}.getBoundingClientRect())")
+        expect_equal(f"the canvas's CSS size at ratio {ratio}", [s / ratio for s in store], [width, height])
+        self.cell_css = CELL * self.k / ratio
+        self._wait_for_frames()
+        expect_equal("the focused element once the editor runs", "CANVAS",
+                     page.evaluate("document.activeElement.tagName"))
+        expect_title(page, "blockedit", "loading the page")
+
+    def _wait_for_frames(self):
+        """Until the first kind's preview shows on the parking cell: frames run and take input.
+        Input that came before the editor listened is lost, so the pointer keeps arriving."""
+        deadline = time.monotonic() + devtools.WAIT_TIMEOUT_S
+        while self.image_pixel(self.snapshot(), *PARKING, 12, 12) == {(0, 0, 0)}:
+            if time.monotonic() > deadline:
+                raise Failure(f"expected the preview at cell {PARKING} within {devtools.WAIT_TIMEOUT_S} s of the load")
+            self.page.move(*self.centre(0, 0))
+
+    def centre(self, column, row):
+        return self.left + (column + 0.5) * self.cell_css, self.top + (row + 0.5) * self.cell_css
+
+    def act(self, *steps):
+        """Runs each step (a key of devtools.KEYS, perhaps after "ctrl+" and "shift+"; ("wheel",
+        deltaY); ("left" or "right", column, row) for a click), letting two frames pass after each:
+        a frame reads the input, the next shows it."""
+        for step in steps:
+            if isinstance(step, str):
+                *held, name = step.split("+")
+                self.page.press(name, sum(MODIFIERS[modifier] for modifier in held))
+            elif step[0] == "wheel":
+                self.page.wheel(*self.centre(*PARKING), step[1])
+            else:
+                self.page.click(*self.centre(*step[1:]), step[0])
+            self.page.wait_frames()
+
+    def snapshot(self):
+        """The canvas's device pixels, with the preview on the parking cell."""
+        self.page.move(*self.centre(*PARKING))
+        self.page.wait_frames()
+        return self.page.screenshot(self.left, self.top, COLUMNS * self.cell_css, ROWS * self.cell_css)
+
+    def differing_cells(self, before, after):
+        side = CELL * self.k
+        cells = {(x // side, y // side) for y, (row_before, row_after) in enumerate(zip(before, after))
+                 for x, (a, b) in enumerate(zip(row_before, row_after)) if a != b}
+        return sorted(cells - {PARKING})
+
+    def image_pixel(self, shot, column, row, u, v):
+        """The colours of the k x k device pixels that show image pixel (U, V) of cell (COLUMN, ROW)."""
+        x, y = CELL * self.k * column + self.k * u, CELL * self.k * row + self.k * v
+        return {shot[y + j][x + i] for j in range(self.k) for i in range(self.k)}
+
+    def expect_image_pixel(self, shot, column, row, u, v, colour, what):
+        expect_equal(f"{what}: image pixel ({u}, {v}) at cell ({column}, {row}), ratio {self.ratio}", {colour},
+                     self.image_pixel(shot, column, row, u, v))
+
+
+def expect_title(page, title, after):
+    page.wait_for_value("document.title", title, f"the title after {after}")
+
+
+def place_session(editor):
+    """The placements of PLACED and EMPTY, in the order a user would make them."""
+    editor.act(("left", 1, 1))
+    expect_title(editor.page, "*blockedit", "the first click")
+    editor.act(("wheel", -WHEEL_NOTCH), ("left", 3, 1), "5", ("left", 5, 1), "3", ("left", 7, 1),
+               "w", ("left", 9, 1), "q", ("left", 11, 1), "4", ("left", 13, 1),
+               "3", ("wheel", WHEEL_NOTCH), ("left", 1, 3), "1", "q", ("left", 12, 5), "1")
+    # Past the edges the preview stays on the edge cell; the jump from (3, 7) skips (1, 7).
+    y = editor.centre(0, 7)[1]
+    right = editor.left + COLUMNS * editor.cell_css
+    editor.page.drag([editor.centre(2, 7), editor.centre(3, 7), (editor.left - 40, y), (right + 40, y)])
+    editor.page.wait_frames()
+    # The right button removes only the block anchored under the pointer.
+    editor.act(("right", 6, 5), ("right", 1, 1))
+    shot = editor.snapshot()
+    for _, column, row, (u, v), colour in PLACED:
+        editor.expect_image_pixel(shot, column, row, u, v, colour, "a placed block")
+    for column, row in EMPTY:
+        editor.expect_image_pixel(shot, column, row, 12, 12, (0, 0, 0), "an empty cell")
+    return shot
+
+
+def expect_linux_render(editor, level, shot, folder, level_tool):
+    """SHOT, the canvas after the session, shows what the Linux build draws of LEVEL at the same
+    factor; the parking cell holds the preview, which a rendered level does not."""
+    level_path, picture_path = os.path.join(folder, "rendered.lvl"), os.path.join(folder, "rendered.png")
+    with open(level_path, "wb") as file:
+        file.write(level)
+    subprocess.run([level_tool, "render", level_path, picture_path, "--scale", str(editor.k)], check=True)
+    with open(picture_path, "rb") as file:
+        rendered = devtools.decode_png(file.read())
+    expect_equal(f"cells where the canvas differs from {os.path.basename(level_tool)} render at ratio {editor.ratio}",
+                 [], editor.differing_cells(rendered, shot))
+
+
+def session_through_fallbacks(site, ratio, folder, level_tool):
+    """Without the pickers: S offers a download, L takes the file input. Returns the saved bytes."""
+    with devtools.Browser() as browser:
+        page = browser.page()
+        page.remove_file_pickers()
+        editor = Editor(page, site, ratio)
+        saved_grid = place_session(editor)
+        editor.act("s")
+        name, level = browser.wait_for_download()
+        expect_equal("the name of the level S offers", "level.lvl", name)
+        expect_title(page, "level.lvl — blockedit", "S")
+        expect_linux_render(editor, level, saved_grid, folder, level_tool)
+
+        short = os.path.join(folder, "short.lvl")
+        with open(short, "wb") as file:
+            file.write(level[:LEVEL_SIZE - 1])
+        page.intercept_file_choosers()
+        editor.act("l")
+        page.answer_file_chooser(short)
+        message = "(document.querySelector('dialog[open]')?.textContent ?? '')"
+        page.wait_for_value(f"{message}.includes('Level not loaded') && {message}.includes('short.lvl')", True,
+                            "whether a dialog names the title 'Level not loaded' and short.lvl")
+        editor.act("Return")
+        page.wait_for_value("document.querySelector('dialog[open]') === null", True, "whether Return closed the dialog")
+        expect_equal("cells changed by L of a 563-byte file", [], editor.differing_cells(saved_grid, editor.snapshot()))
+        expect_title(page, "level.lvl — blockedit", "L of a short file")
+
+        # One click, undone and redone by every key of each.
+        for step, title, changed in [(("left", 8, 8), "*level.lvl — blockedit", [(8, 8)]),
+                                     ("ctrl+z", "level.lvl — blockedit", []),
+                                     ("ctrl+y", "*level.lvl — blockedit", [(8, 8)]),
+                                     ("ctrl+z", "level.lvl — blockedit", []),
+                                     ("ctrl+shift+z", "*level.lvl — blockedit", [(8, 8)])]:
+            editor.act(step)
+            expect_title(page, title, step)
+            expect_equal(f"cells differing from the saved level, title {title}", changed,
+                         editor.differing_cells(saved_grid, editor.snapshot()))
+    print(f"ok: ratio {ratio}: the session, drawn as the Linux build draws it, S through a download, "
+          "L of a short file and undo and redo")
+    return level
+
+
+def session_through_pickers(site, ratio):
+    """With pickers that choose a file of the Origin Private File System. Returns the saved bytes."""
+    with devtools.Browser() as browser:
+        page = browser.page()
+        page.use_private_file_pickers("session.lvl")
+        editor = Editor(page, site, ratio)
+        place_session(editor)
+        editor.act("s")
+        expect_title(page, "session.lvl — blockedit", "S")
+        level = page.read_private_file("session.lvl")
+    print(f"ok: ratio {ratio}: the session and S through the save picker")
+    return level
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(f"usage: {sys.argv[0]} SITE LEVEL_TOOL", file=sys.stderr)
+        sys.exit(2)
+    site_folder, level_tool = sys.argv[1:]
+    if not os.path.isfile(os.path.join(site_folder, "index.html")):
+        raise Failure(f"expected the editor's page at {site_folder}/index.html")
+    expected = expected_level()
+    with tempfile.TemporaryDirectory() as folder, devtools.serve_folder(site_folder) as site:
+        for ratio in (1, 1.5, 2):
+            for level in (session_through_fallbacks(site, ratio, folder, level_tool),
+                          session_through_pickers(site, ratio)):
+                expect_level(f"the level saved at ratio {ratio}", expected, level)
+    print("PASS: the browser build's session at ratios 1, 1.5 and 2: placing, saving both ways, a short level, undo")
+
+
+if __name__ == "__main__":
+    devtools.run_test(main)
