@@ -217,6 +217,16 @@ def session_through_fallbacks(site, ratio, folder, level_tool):
             expect_title(page, title, step)
             expect_equal(f"cells differing from the saved level, title {title}", changed,
                          editor.differing_cells(saved_grid, editor.snapshot()))
+
+        # The whole level through the file input brings the saved grid back.
+        saved = os.path.join(folder, "level.lvl")
+        with open(saved, "wb") as file:
+            file.write(level)
+        editor.act("l")
+        page.answer_file_chooser(saved)
+        expect_title(page, "level.lvl — blockedit", "L of the saved level")
+        expect_equal("cells differing from the saved level after L of it", [],
+                     editor.differing_cells(saved_grid, editor.snapshot()))
     print(f"ok: ratio {ratio}: the session, drawn as the Linux build draws it, S through a download, "
           "L of a short file and undo and redo")
     return level
@@ -228,12 +238,38 @@ def session_through_pickers(site, ratio):
         page = browser.page()
         page.use_private_file_pickers("session.lvl")
         editor = Editor(page, site, ratio)
-        place_session(editor)
+        saved_grid = place_session(editor)
         editor.act("s")
         expect_title(page, "session.lvl — blockedit", "S")
         level = page.read_private_file("session.lvl")
-    print(f"ok: ratio {ratio}: the session and S through the save picker")
+
+        editor.act(("left", 8, 8))
+        expect_title(page, "*session.lvl — blockedit", "a click after S")
+        editor.act("l")
+        expect_title(page, "session.lvl — blockedit", "L through the open picker")
+        expect_equal("cells differing from the saved level after L of it", [],
+                     editor.differing_cells(saved_grid, editor.snapshot()))
+    print(f"ok: ratio {ratio}: the session, S and L through the pickers")
     return level
+
+
+def pixel_ratio_changes(site):
+    """Page zoom or another monitor: the canvas takes the new ratio's factor at once and shows the
+    same grid, each cell still the same size on the page."""
+    with devtools.Browser() as browser:
+        page = browser.page()
+        editor = Editor(page, site, 1)
+        editor.act("5", ("left", 2, 3))
+        for ratio in (2, 1.5, 1):
+            page.set_viewport(*VIEWPORT, ratio)
+            k = factor(ratio)
+            page.wait_for_value(f"[{CANVAS}.width, {CANVAS}.height]", [COLUMNS * CELL * k, ROWS * CELL * k],
+                                f"the canvas's store after the ratio changed to {ratio}")
+            editor.ratio, editor.k = ratio, k
+            shot = editor.snapshot()
+            editor.expect_image_pixel(shot, 2, 3, 12, 12, (0xA5, 0xAC, 0xCB), "the block placed before the change")
+            editor.expect_image_pixel(shot, 3, 3, 12, 12, (0, 0, 0), "an empty cell")
+    print("ok: the canvas follows the device pixel ratio from 1 to 2, 1.5 and back while the editor runs")
 
 
 def main():
@@ -249,7 +285,9 @@ def main():
             for level in (session_through_fallbacks(site, ratio, folder, level_tool),
                           session_through_pickers(site, ratio)):
                 expect_level(f"the level saved at ratio {ratio}", expected, level)
-    print("PASS: the browser build's session at ratios 1, 1.5 and 2: placing, saving both ways, a short level, undo")
+        pixel_ratio_changes(site)
+    print("PASS: the browser build's session at ratios 1, 1.5 and 2: placing, saving and loading both ways, "
+          "a short level, undo, and a change of ratio")
 
 
 if __name__ == "__main__":

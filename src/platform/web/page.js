@@ -45,19 +45,15 @@ var blockeditPage = {
     window.addEventListener('blur', () => activation(false));
     window.addEventListener('focus', () => activation(true));
     document.addEventListener('visibilitychange', () => activation(!document.hidden && document.hasFocus()));
-    const watchPixelRatio = () => {
-      matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener('change', () => {
-        this.events.push({type: 8, a: 0, b: 0});
-        watchPixelRatio();
-      }, {once: true});
-    };
-    watchPixelRatio();
     canvas.focus();
   },
 
   resize(width, height, ratio) {
-    this.canvas.width = width;
-    this.canvas.height = height;
+    // Setting a canvas's size clears it, even to the size it has.
+    if (this.canvas.width !== width || this.canvas.height !== height) {
+      this.canvas.width = width;
+      this.canvas.height = height;
+    }
     this.canvas.style.width = `${width / ratio}px`;
     this.canvas.style.height = `${height / ratio}px`;
   },

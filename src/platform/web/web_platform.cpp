@@ -63,7 +63,6 @@ enum class PageEvent {
     pointerMoved = 5,   // x, y in canvas pixels
     wheelTurned = 6,    // deltaY in thousandths, deltaMode
     activation = 7,     // gained, hidden
-    scaleChanged = 8,
 };
 
 // The editor's numbers of DOM's buttons 0 (main), 1 (middle) and 2 (secondary).
@@ -95,12 +94,13 @@ bool WebPlatform::createWindow(int /*width*/, int /*height*/) {
 
 bool WebPlatform::resizeToScale() {
     const double ratio = pagePixelRatio();
+    pixelRatio_ = ratio;
     const PixelSize size = scaleWindow(ratio * baseDpi, {0, 0}, {pageViewportWidth(), pageViewportHeight()});
+    pageResize(size.width, size.height, ratio);  // its size on the page follows the ratio regardless
     if (size.width == width_ && size.height == height_) return false;
     width_ = size.width;
     height_ = size.height;
     windowPixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
-    pageResize(width_, height_, ratio);
     return true;
 }
 
@@ -113,6 +113,8 @@ void WebPlatform::showRegion(const canvas::PixelRect& region) {
 }
 
 void WebPlatform::presentFrame(int sync) {
+    // No event tells of every change of the ratio (an emulated one fires none), so each frame looks.
+    if (pagePixelRatio() != pixelRatio_ && resizeToScale()) windowPixelsReplaced();
     BackendBase::presentFrame(sync);
     clock_.frameShown();
 }
@@ -146,9 +148,6 @@ void WebPlatform::handlePendingEvents() {
                 input().wheelTurned(wheelDelta(fields[0] / 1000.0, static_cast<WheelUnit>(fields[1])));
                 break;
             case PageEvent::activation: windowActivationChanged(fields[0] != 0, fields[1] != 0); break;
-            case PageEvent::scaleChanged:
-                if (resizeToScale()) windowPixelsReplaced();
-                break;
         }
     }
 }

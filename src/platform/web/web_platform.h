@@ -38,11 +38,13 @@ private:
     std::span<const MessageWay> messageWays() const override { return messageWays_; }
     void afterOwnModalWindow() override;
 
-    // Sizes the canvas for the page's pixel ratio; false when it had that size already.
+    // Sizes the canvas for the page's pixel ratio; false when its pixels kept their size (and their
+    // picture).
     bool resizeToScale();
 
     VsyncClock& clock_;
-    int width_ = 0;  // the canvas's pixels
+    double pixelRatio_ = 0;  // the devicePixelRatio the canvas was last sized for
+    int width_ = 0;          // the canvas's pixels
     int height_ = 0;
     std::vector<std::uint32_t> windowPixels_;
     std::string levelName_ = "level.lvl";  // the name a download is offered under
