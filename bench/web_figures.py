@@ -87,4 +87,5 @@ def main():
     print("cpu_percent", statistics.median(cpu), min(cpu), max(cpu))
 
 
-devtools.run_test(main)
+if __name__ == "__main__":
+    devtools.run_test(main)
