@@ -5,11 +5,10 @@
 // platform need.
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "platform/backend_base.h"
+#include "platform/window_pixels.h"
 
 namespace blockedit::platform {
 
@@ -26,7 +25,7 @@ public:
 protected:
     bool createWindow(int width, int height) override;
     void handlePendingEvents() override {}
-    canvas::PixelRows windowPixels() override;
+    canvas::PixelRows windowPixels() override { return windowPixels_.rows(); }
     void showRegion(const canvas::PixelRect& /*region*/) override {}
     FileChoice runFileDialog(std::string_view title, std::string_view extensions, bool save,
                              std::string_view initialPath) override;
@@ -37,9 +36,7 @@ private:
     bool resizeToScale();
 
     double dpi_;
-    int width_ = 0;
-    int height_ = 0;
-    std::vector<std::uint32_t> windowPixels_;
+    WindowPixels windowPixels_;
 };
 
 }  // namespace blockedit::platform

@@ -97,19 +97,11 @@ bool WebPlatform::resizeToScale() {
     pixelRatio_ = ratio;
     const PixelSize size = scaleWindow(ratio * baseDpi, {0, 0}, {pageViewportWidth(), pageViewportHeight()});
     pageResize(size.width, size.height, ratio);  // its size on the page follows the ratio regardless
-    if (size.width == width_ && size.height == height_) return false;
-    width_ = size.width;
-    height_ = size.height;
-    windowPixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
-    return true;
-}
-
-canvas::PixelRows WebPlatform::windowPixels() {
-    return {reinterpret_cast<std::uint8_t*>(windowPixels_.data()), width_, height_, width_ * 4};
+    return windowPixels_.resize(size);
 }
 
 void WebPlatform::showRegion(const canvas::PixelRect& region) {
-    pageShow(windowPixels_.data(), width_, region.x, region.y, region.width, region.height);
+    pageShow(windowPixels_.data(), windowPixels_.width(), region.x, region.y, region.width, region.height);
 }
 
 void WebPlatform::presentFrame(int sync) {

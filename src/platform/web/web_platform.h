@@ -11,6 +11,7 @@
 
 #include "platform/backend_base.h"
 #include "platform/web/vsync_clock.h"
+#include "platform/window_pixels.h"
 
 namespace blockedit::platform {
 
@@ -31,7 +32,7 @@ private:
 
     bool createWindow(int width, int height) override;
     void handlePendingEvents() override;
-    canvas::PixelRows windowPixels() override;
+    canvas::PixelRows windowPixels() override { return windowPixels_.rows(); }
     void showRegion(const canvas::PixelRect& region) override;
     FileChoice runFileDialog(std::string_view title, std::string_view extensions, bool save,
                              std::string_view initialPath) override;
@@ -44,9 +45,7 @@ private:
 
     VsyncClock& clock_;
     double pixelRatio_ = 0;  // the devicePixelRatio the canvas was last sized for
-    int width_ = 0;          // the canvas's pixels
-    int height_ = 0;
-    std::vector<std::uint32_t> windowPixels_;
+    WindowPixels windowPixels_;
     std::string levelName_ = "level.lvl";  // the name a download is offered under
     std::vector<MessageWay> messageWays_;
 };
