@@ -4,7 +4,6 @@
 #include <emscripten.h>
 
 #include <array>
-#include <cmath>
 
 #include "platform/web/dom_input.h"
 
@@ -112,7 +111,7 @@ void WebPlatform::presentFrame(int sync) {
 }
 
 void WebPlatform::handlePendingEvents() {
-    std::array<int, 3> fields{};
+    std::array<int, 2> fields{};
     std::array<char, textSize> key{};
     std::array<char, textSize> code{};
     while (true) {

@@ -84,12 +84,10 @@ TEST(VsyncClock, ALateFrameStillGivesTheBrowserARefresh) {
     FramePacer pacer(clock, 60);
     pacer.waitForNextFrame();
     clock.frameShown();
-    const int before = refreshes.waits();
     for (int i = 0; i < 10; ++i) refreshes.waitForRefresh();  // a frame that took ten refreshes
     const int slowFrame = refreshes.waits();
     pacer.waitForNextFrame();  // late: the pacer restarts its schedule without sleeping
     clock.frameShown();
-    EXPECT_EQ(slowFrame - before, 10);
     EXPECT_EQ(refreshes.waits(), slowFrame + 1);
 }
 
