@@ -176,7 +176,8 @@ bool X11Platform::createWindow(int /*width*/, int /*height*/) {
                                  XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                                  XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
                                  XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-                                 XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_PROPERTY_CHANGE;
+                                 XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_KEYMAP_STATE |
+                                 XCB_EVENT_MASK_PROPERTY_CHANGE;
     const std::uint32_t values[] = {0, events, colormap_};
     const std::uint32_t valueMask =
         XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | (colormap_ != XCB_NONE ? XCB_CW_COLORMAP : 0);
@@ -363,6 +364,7 @@ void X11Platform::handleEvent(const xcb_generic_event_t& event) {
             focusChanged((event.response_type & 0x7F) == XCB_FOCUS_IN, focus.detail, focus.mode);
             break;
         }
+        case XCB_KEYMAP_NOTIFY: keysDownOnFocus(reinterpret_cast<const xcb_keymap_notify_event_t&>(event)); break;
         case XCB_EXPOSE:
             if (reinterpret_cast<const xcb_expose_event_t&>(event).count == 0) windowExposed();
             break;
@@ -427,6 +429,14 @@ void X11Platform::keyReleased(std::uint32_t keycode) {
     int& held = keyCodeOfKeycode_[keycode];
     if (held != 0) input().keyReleased(held);
     held = 0;
+}
+
+void X11Platform::keysDownOnFocus(const xcb_keymap_notify_event_t& keys) {
+    // A key let go while another window had the keyboard sent its release there.
+    for (std::uint32_t keycode = 8; keycode < keyCodeOfKeycode_.size(); ++keycode) {
+        const bool down = (keys.keys[(keycode - 8) / 8] & (1U << (keycode % 8))) != 0;
+        if (!down) keyReleased(keycode);
+    }
 }
 
 void X11Platform::focusChanged(bool gained, std::uint8_t detail, std::uint8_t mode) {

@@ -54,6 +54,8 @@ private:
     void handleClientMessage(const xcb_client_message_event_t& message);
     void keyPressed(std::uint32_t keycode);
     void keyReleased(std::uint32_t keycode);
+    // The keys held as the window gains the keyboard, which X reports right after the focus.
+    void keysDownOnFocus(const xcb_keymap_notify_event_t& keys);
     void focusChanged(bool gained, std::uint8_t detail, std::uint8_t mode);
     // A CARDINAL property of the root window or the window, as many words as it holds up to `count`.
     std::vector<std::uint32_t> cardinals(xcb_window_t window, xcb_atom_t property, std::uint32_t count);
