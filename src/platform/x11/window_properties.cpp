@@ -52,7 +52,10 @@ std::array<std::uint32_t, 9> normalStateHints() {
 }
 
 std::vector<std::uint32_t> iconProperty(std::span<const assets::RgbaImage> images) {
+    std::size_t count = 0;
+    for (const assets::RgbaImage& image : images) count += 2 + image.pixels.size() / 4;
     std::vector<std::uint32_t> words;
+    words.reserve(count);
     for (const assets::RgbaImage& image : images) {
         words.push_back(static_cast<std::uint32_t>(image.width));
         words.push_back(static_cast<std::uint32_t>(image.height));

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <future>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -132,6 +133,12 @@ std::string X11Platform::connect() {
         atoms[i] = reply->atom;
     }
 
+    // Drawn meanwhile on a thread of its own: the largest sizes take a few milliseconds.
+    icon_ = std::async(std::launch::async, [] {
+        std::vector<assets::RgbaImage> icons;
+        for (const int side : iconSizes) icons.push_back(assets::drawAppIcon(side));
+        return iconProperty(icons);
+    });
     std::string why;
     keyboard_ = XkbKeyboard::create(connection_, why);
     if (keyboard_ == nullptr) return why;
@@ -199,8 +206,9 @@ bool X11Platform::createWindow(int /*width*/, int /*height*/) {
                    reinterpret_cast<const char*>(&request));
     xcb_map_window(connection_, window_);
     image_ = std::make_unique<WindowImage>(connection_, window_, xcb_get_setup(connection_)->image_byte_order);
+    // Black, and not sent: the first frame, drawn whole, follows at once, and sending the window
+    // twice would hold it back by the server's time to take a whole window of pixels.
     image_->resize(size);
-    image_->show({0, 0, size.width, size.height});  // black
     connectionWatch_ = std::make_unique<ReadableWatch>(xcb_get_file_descriptor(connection_));
     return true;
 }
@@ -222,9 +230,7 @@ void X11Platform::describeWindow(Area area, PixelSize size) {
     if (gethostname(host, sizeof host - 1) == 0) {
         setProperty(XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8, std::strlen(host), host);
     }
-    std::vector<assets::RgbaImage> icons;
-    for (const int side : iconSizes) icons.push_back(assets::drawAppIcon(side));
-    const std::vector<std::uint32_t> icon = iconProperty(icons);
+    const std::vector<std::uint32_t> icon = icon_.get();
     setProperty(atoms_.icon, XCB_ATOM_CARDINAL, 32, icon.size(), icon.data());
     setWindowTitle("blockedit");
 }

@@ -7,8 +7,10 @@
 
 #include <array>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backend_base.h"
 #include "platform/posix/readable_watch.h"
@@ -83,6 +85,7 @@ private:
     double desktopDpi_ = baseDpi;         // as the root window held it when last read
     bool mapped_ = false;
     bool focused_ = false;
+    std::future<std::vector<std::uint32_t>> icon_;  // _NET_WM_ICON, drawn while the editor starts
     std::unique_ptr<XkbKeyboard> keyboard_;
     std::unique_ptr<ReadableWatch> connectionWatch_;
     std::unique_ptr<WindowImage> image_;
