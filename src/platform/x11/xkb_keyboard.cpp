@@ -1,9 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/xkb_keyboard.h"
 
-#define explicit explicit_  // a member of xcb/xkb.h's structures, a keyword in C++
+// A member of xcb/xkb.h's structures is named explicit, a keyword in C++.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
+#define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
