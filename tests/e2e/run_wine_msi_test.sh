@@ -29,11 +29,11 @@ trap 'end_msi_prefix; end_session' EXIT
 WINDOW_TIMEOUT_MS=20000
 readonly DOWNGRADE_MESSAGE_CAPTION="Install Failed"  # Wine's caption for the message of a refused install
 
-# The Start menu entry that the install log names, checked: it starts the installed blockedit.exe
-# in its folder and shows the icon the installer keeps for it. Sets SHORTCUT.
+# The Start menu entry in the folder that the log of PACKAGE's install names: it starts the
+# installed blockedit.exe and shows the package's icon, which the installer keeps. Sets SHORTCUT.
 expect_start_menu_entry() {
-    local log=$1 info target icon
-    SHORTCUT="$(prefix_path "$(logged_property "$log" ProgramMenuFolder)")/blockedit.lnk"
+    local package=$1 info target icon
+    SHORTCUT="$(prefix_path "$(logged_property "$(install_log "$package")" ProgramMenuFolder)")/blockedit.lnk"
     [[ -f "$SHORTCUT" ]] || fail "expected the Start menu entry $SHORTCUT, found none"
     info=$(lnkinfo "$SHORTCUT") || fail "lnkinfo could not read $SHORTCUT"
     target=$(sed -n 's/^\tLocal path\t*: //p' <<<"$info")
@@ -41,15 +41,16 @@ expect_start_menu_entry() {
         fail "expected the Start menu entry to start ${INSTALL_FOLDER}blockedit.exe, saw \"$target\""
     icon=$(sed -n 's/^\tIcon location\t*: //p' <<<"$info")
     [[ -n "$icon" ]] || fail "expected the Start menu entry to name an icon:"$'\n'"$info"
-    expect_program_icon "$(prefix_path "$icon")" "the Start menu entry's icon"
+    expect_icon_of "$package" "$(prefix_path "$icon")" "the Start menu entry's icon"
 }
 
-# FILE is the icon the package holds (its ARPPRODUCTICON row).
-expect_program_icon() {
-    local file=$1 what=$2 streams="$SESSION_DIR/streams"
-    [[ -d "$streams" ]] || { mkdir "$streams" && msidump --streams --directory "$streams" "$PACKAGE" >/dev/null; }
-    cmp -s "$streams/_Streams/Icon.$(package_property "$PACKAGE" ARPPRODUCTICON)" "$file" ||
-        fail "expected $what, $file, to be the icon of the package"
+# FILE is the icon that PACKAGE holds (its ARPPRODUCTICON row).
+expect_icon_of() {
+    local package=$1 file=$2 what=$3 streams
+    streams="$SESSION_DIR/streams of $(basename "$package")"
+    [[ -d "$streams" ]] || { mkdir "$streams" && msidump --streams --directory "$streams" "$package" >/dev/null; }
+    cmp -s "$streams/_Streams/Icon.$(package_property "$package" ARPPRODUCTICON)" "$file" ||
+        fail "expected $what, $file, to be the icon of $(basename "$package")"
 }
 
 expect_product_entry() {
@@ -71,18 +72,17 @@ expect_product_entry() {
     key="HKLM\\Software\\Classes\\Installer\\Products\\$(packed_guid "$code")"
     seen=$(value_of ProductIcon "$(registry_values "$key")")
     [[ -n "$seen" ]] || fail "expected a ProductIcon in $key, found none"
-    expect_program_icon "$(prefix_path "$seen")" "the Add or Remove Programs entry's icon"
+    expect_icon_of "$PACKAGE" "$(prefix_path "$seen")" "the Add or Remove Programs entry's icon"
 }
 
 case_install() {
     start_fresh_prefix "$TEMPLATE"
     install_package "$PACKAGE"
-    local log
-    log="$SESSION_DIR/$(basename "$PACKAGE").log"
-    [[ "$(logged_property "$log" INSTALLFOLDER)" == "$INSTALL_FOLDER" ]] ||
-        fail "expected the install in $INSTALL_FOLDER, saw $(logged_property "$log" INSTALLFOLDER)"
+    local folder
+    folder=$(logged_property "$(install_log "$PACKAGE")" INSTALLFOLDER)
+    [[ "$folder" == "$INSTALL_FOLDER" ]] || fail "expected the install in $INSTALL_FOLDER, saw $folder"
     expect_installed_files_of "$PACKAGE" "after the install"
-    expect_start_menu_entry "$log"
+    expect_start_menu_entry "$PACKAGE"
     expect_product_entry
     echo "PASS: the package installed its files, its Start menu entry and its Add or Remove Programs entry"
 }
@@ -91,7 +91,7 @@ case_first_run() {
     start_private_xvfb
     start_fresh_prefix "$TEMPLATE"
     install_package "$PACKAGE"
-    expect_start_menu_entry "$SESSION_DIR/$(basename "$PACKAGE").log"
+    expect_start_menu_entry "$PACKAGE"
     # As the Start menu starts it; start waits for the editor to end.
     EDITOR_BINARY=(wine start /wait /unix "$SHORTCUT")
     start_editor
@@ -108,7 +108,7 @@ case_upgrade() {
     cmp -s "$(package_files "$PACKAGE")/blockedit-level.exe" "$(package_files "$LATER_PACKAGE")/blockedit-level.exe" &&
         fail "expected the later package's blockedit-level.exe to differ from the earlier's, so that the files tell them apart"
     expect_installed_files_of "$LATER_PACKAGE" "after the upgrade"
-    expect_start_menu_entry "$SESSION_DIR/$(basename "$LATER_PACKAGE").log"
+    expect_start_menu_entry "$LATER_PACKAGE"
     echo "PASS: the later package replaced the earlier"
 }
 

@@ -78,7 +78,10 @@ run_msiexec() {
         fail "msiexec $*: expected exit code $expected, saw $code; the end of its log:"$'\n'"$(tail -n 15 "$log" 2>/dev/null)"
 }
 
-install_package() { run_msiexec 0 "$SESSION_DIR/$(basename "$1").log" /i "$(windows_path "$1")"; }
+# The full log of PACKAGE's install.
+install_log() { echo "$SESSION_DIR/$(basename "$1").log"; }
+
+install_package() { run_msiexec 0 "$(install_log "$1")" /i "$(windows_path "$1")"; }
 
 # The value the log of an install gives the property NAME.
 logged_property() {
