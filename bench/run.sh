@@ -66,7 +66,7 @@ for ((session = 0; session < sessions; session++)); do
     calls_per_frame+=("$per_frame")
     dialog=$("$X_PROBE" dialogs 1)
     first_dialog_ms+=("$dialog")
-    sleep "$SWEEP_SETTLE_SECONDS"
+    frames_pass
     peak_after_mib+=("$(kib_to_mib "$(peak_resident_kib "$EDITOR_PID")")")
     dialogs=$("$X_PROBE" dialogs "$later_dialogs")
     mapfile -t -O "${#later_dialog_ms[@]}" later_dialog_ms <<<"$dialogs"

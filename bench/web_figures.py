@@ -13,6 +13,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "web"))
 import devtools  # noqa: E402 - found through the path above
+from editor_session import EDITOR_SETTLED  # noqa: E402
 
 CELL = 48          # CSS pixels of a grid cell at every device scale
 COLUMNS, ROWS = 14, 10
@@ -25,13 +26,8 @@ def first_frame_ms(site_url):
         page = browser.page()
         page.set_viewport(672, 480, 1)
         page.navigate(site_url)
-        expression = "performance.getEntriesByName('first-contentful-paint').map(e => e.startTime)[0] ?? null"
-        deadline = time.monotonic() + devtools.WAIT_TIMEOUT_S
-        while (paint := page.evaluate(expression)) is None:
-            if time.monotonic() > deadline:
-                raise devtools.Failure("expected the page's first paint")
-            time.sleep(0.02)
-        return paint
+        return page.wait_until("performance.getEntriesByName('first-contentful-paint').map(e => e.startTime)[0] ?? null",
+                               "(paint) => paint !== null", "the page's first paint")
 
 
 def cpu_ticks(pids):
@@ -52,7 +48,8 @@ def page_cpu_percent(site_url, seconds):
         page = browser.page()
         page.set_viewport(672, 480, 1)
         page.navigate(site_url)
-        page.wait_frames(10)
+        page.settled = EDITOR_SETTLED
+        page.wait_for_value("blockeditPage.canvas !== null", True, "whether the editor listens to the page")
         page.press("5")
         path = []
         for row in range(ROWS):
@@ -60,24 +57,27 @@ def page_cpu_percent(site_url, seconds):
             path += [(column * CELL + CELL // 2, row * CELL + CELL // 2) for column in columns]
         page.drag(path)
         page.move(7 * CELL + 5, 5 * CELL + 5)
-        page.wait_frames(30)
-        pixels = page.screenshot(0, 0, COLUMNS * CELL, ROWS * CELL)
-        # A block's frame is light where the grid's background is black.
-        empty = [(column, row) for row in range(ROWS) for column in range(COLUMNS)
-                 if pixels[row * CELL + 2][column * CELL + 2] == (0, 0, 0)]
-        if empty:
-            raise devtools.Failure(f"expected a block in every cell before the CPU is measured, saw none in {empty}")
+
+        def empty_cells(pixels):
+            # A block's frame is light where the grid's background is black.
+            empty = [(column, row) for row in range(ROWS) for column in range(COLUMNS)
+                     if pixels.pixel(column * CELL + 2, row * CELL + 2) == (0, 0, 0)]
+            return f"none in {empty}" if empty else None
+        page.until(lambda: page.screenshot(0, 0, COLUMNS * CELL, ROWS * CELL), empty_cells,
+                   "a block in every cell before the CPU is measured")
         pids = browser.processes()
         before, started = cpu_ticks(pids), time.monotonic()
-        time.sleep(seconds)
+        time.sleep(seconds)  # the span measured, not a wait
         used = (cpu_ticks(pids) - before) / TICKS_PER_SECOND
         return 100 * used / (time.monotonic() - started)
 
 
 def main():
     site, runs, seconds = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-    with devtools.serve_folder(site) as url:
+    # The page loads as its users get it; the CPU run drives it, which needs the test probe.
+    with devtools.serve_folder(site, probe=False) as url:
         loads = [first_frame_ms(url) for _ in range(runs)]
+    with devtools.serve_folder(site) as url:
         cpu = [page_cpu_percent(url, seconds) for _ in range(max(1, runs // 3))]
     for name in ("blockedit.wasm", "blockedit.js"):
         with open(os.path.join(site, name), "rb") as file:

@@ -203,17 +203,13 @@ set -euo pipefail
 cd "$1"
 source tests/e2e/x_session.sh
 start_private_xvfb
-mkdir "$SESSION_DIR/home"
-HOME="$SESSION_DIR/home" ./run.sh >"$SESSION_DIR/run.out" 2>&1 &
+./run.sh >"$SESSION_DIR/run.out" 2>&1 &
 EDITOR_PID=$!
-deadline=$(($(now_ms) + 120000))
-until xwininfo -name blockedit 2>/dev/null | grep -q 'Map State: IsViewable'; do
-    kill -0 "$EDITOR_PID" 2>/dev/null || fail "./run.sh ended without a window: $(cat "$SESSION_DIR/run.out")"
-    (($(now_ms) < deadline)) || fail "expected a viewable window named blockedit within 120 s of ./run.sh"
-    sleep 0.05
-done
+window_or_end() { xwininfo -name blockedit 2>/dev/null | grep -q 'Map State: IsViewable' || editor_has_ended; }
+eventually 120000 window_or_end || fail "expected a viewable window named blockedit within 120 s of ./run.sh"
+! editor_has_ended || fail "./run.sh ended without a window: $(cat "$SESSION_DIR/run.out")"
 kill "$EDITOR_PID"
-expect_editor_exit 0 5000 "after SIGTERM"
+expect_editor_exit 0 "$EXIT_TIMEOUT_MS" "after SIGTERM"
 cat "$SESSION_DIR/run.out"
 echo "PASS: ./run.sh opened the editor's window"
 IN_ROOT

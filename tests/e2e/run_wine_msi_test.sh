@@ -96,7 +96,7 @@ case_first_run() {
     EDITOR_BINARY=(wine start /wait /unix "$SHORTCUT")
     start_editor
     "$X_PROBE" close blockedit
-    expect_editor_exit 0 5000 "after a close request"
+    expect_editor_exit 0 "$EXIT_TIMEOUT_MS" "after a close request"
     echo "PASS: the Start menu entry opened the installed editor's ${WINDOW_WIDTH}x$WINDOW_HEIGHT window"
 }
 
@@ -125,8 +125,8 @@ case_downgrade() {
     # With its user interface, msiexec says why, and ends when the message is closed.
     msiexec_code /i "$package" >"$SESSION_DIR/interactive.code" &
     local installer=$!
-    "$X_PROBE" wait-window "$DOWNGRADE_MESSAGE_CAPTION" 20000 >/dev/null ||
-        fail "expected msiexec to show a message \"$DOWNGRADE_MESSAGE_CAPTION\" within 20 s"
+    "$X_PROBE" wait-window "$DOWNGRADE_MESSAGE_CAPTION" "$WINDOW_TIMEOUT_MS" >/dev/null ||
+        fail "expected msiexec to show a message \"$DOWNGRADE_MESSAGE_CAPTION\" within $WINDOW_TIMEOUT_MS ms"
     "$X_PROBE" close "$DOWNGRADE_MESSAGE_CAPTION"
     wait "$installer" || fail "could not read msiexec's exit code after the message"
     code=$(cat "$SESSION_DIR/interactive.code")

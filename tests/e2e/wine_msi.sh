@@ -25,9 +25,9 @@ prefix_path() {
 }
 
 # Copies TEMPLATE beside itself (a copy takes about a second, wineboot 20 s), takes Wine's
-# environment for the copy, with no display unless the caller has started one, and starts the
-# copy's server and services. They end with end_msi_prefix, or 30 s after the last program if
-# the test is killed.
+# environment for the copy, with no display unless the caller has started one (and the session's
+# own home and bus from x_session.sh), and starts the copy's server and services. They end with
+# end_msi_prefix, or 30 s after the last program if the test is killed.
 start_fresh_prefix() {
     local template=$1
     [[ -f "$template/system.reg" ]] || fail "expected a Wine prefix in $template: run tools/wine_prefix.sh $template"
@@ -37,10 +37,7 @@ start_fresh_prefix() {
     source "$(dirname "${BASH_SOURCE[0]}")/../../tools/wine_env.sh" "$MSI_PREFIX"
     # Else Wine turns each Start menu entry into a desktop file in HOME.
     export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
-    mkdir -p "$SESSION_DIR/home"
-    export HOME=$SESSION_DIR/home DBUS_SESSION_BUS_ADDRESS=unix:path=$SESSION_DIR/no-bus
     [[ -n "${XVFB_PID:-}" ]] || unset DISPLAY
-    unset WAYLAND_DISPLAY
     # With every standard stream closed: the services that the first program starts keep its
     # streams, and whoever reads them would wait for the services to end.
     wineserver -p30 </dev/null >/dev/null 2>&1

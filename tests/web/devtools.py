@@ -1,35 +1,40 @@
 """A client of Chromium's DevTools protocol for the browser tests: a headless Chromium of its own,
 a static server for the page's folder, and the page's pixels, input, file pickers and downloads.
 
-Run it with Debian's /usr/bin/python3, the one that sees python3-websocket. Positions are CSS
-pixels of the viewport; screenshots come back in device pixels (CSS pixels times the device scale
-factor). Every wait gives up after a timeout with a Failure saying what did not come.
+Run it with Debian's /usr/bin/python3, the one that sees python3-websocket and python3-pil.
+Positions are CSS pixels of the viewport; screenshots come back in device pixels (CSS pixels times
+the device scale factor). Nothing waits for a fixed time: every input step returns once the page has seen it and
+shown its effect, every check of the page is tried again at each frame until it holds, and each
+wait gives up after a deadline with a Failure saying what it saw last.
 """
 
 import base64
 import contextlib
 import functools
 import http.server
+import io
 import json
 import os
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 import traceback
-import zlib
+from collections import Counter
 
+import PIL.Image
 import websocket
 
 CHROMIUM = "/usr/bin/chromium"
-START_TIMEOUT_S = 20   # it answers in about 1 s; a loaded machine takes longer
-REPLY_TIMEOUT_S = 10
-WAIT_TIMEOUT_S = 10    # for an event or a page condition
+START_TIMEOUT_S = 30   # it answers in about 1 s; a loaded machine takes longer
+REPLY_TIMEOUT_S = 30   # for a command; a wait in the page replies once its own deadline has passed
+WAIT_TIMEOUT_S = 20    # for an event or a page condition: it bounds a failure, a pass never waits it out
 CLOSE_GRACE_S = 5      # for Browser.close, before the processes are killed
+PROBE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "page_probe.js")
+PROBE_URL = "/test-probe.js"  # where serve_folder serves it
 
 CTRL, SHIFT = 2, 8     # Input.dispatchKeyEvent's modifier bits
 
@@ -83,15 +88,49 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
         ".js": "text/javascript",
     }
 
+    probe = True  # whether HTML pages get the test probe
+
+    def do_GET(self):
+        path = self.path.split("?")[0].split("#")[0]
+        if path == PROBE_URL:
+            with open(PROBE, "rb") as file:
+                self._send(file.read(), "text/javascript")
+            return
+        local = self.translate_path(path)
+        if os.path.isdir(local):
+            local = os.path.join(local, "index.html")
+        if not self.probe or not local.endswith(".html") or not os.path.isfile(local):
+            super().do_GET()
+            return
+        with open(local, "rb") as file:
+            page = file.read()
+        # Last in the head: under the page's own Content-Security-Policy, before its scripts.
+        at = page.find(b"</head>")
+        if at < 0:
+            self.send_error(500, f"{path} has no </head> for the test probe")
+            return
+        self._send(page[:at] + f'<script src="{PROBE_URL}"></script>\n'.encode() + page[at:], "text/html")
+
+    def _send(self, body, content_type):
+        self.send_response(200)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        self.wfile.write(body)
+
     def log_message(self, *_):
         pass
 
 
 @contextlib.contextmanager
-def serve_folder(folder):
+def serve_folder(folder, probe=True):
     """Serves FOLDER over HTTP at a free port of 127.0.0.1, which browsers count as a secure
-    context (the file pickers need one); yields the base URL, without a trailing slash."""
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(_Handler, directory=folder))
+    context (the file pickers need one); yields the base URL, without a trailing slash. With
+    PROBE, every HTML page gets the test probe (page_probe.js) before its own scripts: Page's
+    input steps and checks read it."""
+    handler = type("Handler", (_Handler,), {"probe": probe})
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(handler, directory=folder))
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
     try:
@@ -159,10 +198,50 @@ class _Connection:
         return message
 
 
+class _LogReader:
+    """Copies a process's output to a log file as it comes, so that the process never blocks on a
+    full pipe, and hands over the first line that starts with MARK."""
+
+    def __init__(self, stream, log_path, mark):
+        self._stream, self._log_path, self._mark = stream, log_path, mark
+        self._line = None
+        self._found = threading.Event()
+        self._thread = threading.Thread(target=self._copy, daemon=True)
+        self._thread.start()
+
+    def _copy(self):
+        with open(self._log_path, "wb") as log:
+            for line in self._stream:
+                log.write(line)
+                log.flush()
+                if self._line is None and line.startswith(self._mark.encode()):
+                    self._line = line.decode(errors="replace").strip()
+                    self._found.set()
+        self._found.set()  # the process closed its output: it has ended
+
+    def wait_for_line(self, timeout, process, name):
+        """The line, once PROCESS (called NAME) has written it; a Failure if it ends or TIMEOUT
+        seconds pass first."""
+        if not self._found.wait(timeout) or self._line is None:
+            status = process.poll()
+            outcome = f"exited with status {status}" if status is not None else "wrote none"
+            raise Failure(f"expected {name} to write a line starting {self._mark!r} within {timeout} s; "
+                          f"it {outcome}: {self.tail()}")
+        return self._line
+
+    def tail(self):
+        with open(self._log_path, encoding="utf-8", errors="replace") as log:
+            return log.read()[-2000:]
+
+    def join(self, timeout):
+        self._thread.join(timeout)
+
+
 class Browser:
     """A headless Chromium with a profile, HOME and download folder of its own, in one temporary
-    folder; as a context manager it leaves no process and no file behind, however the test ends.
-    Downloads are allowed from the start and land in that folder."""
+    folder, and a session bus address where nothing listens, so that nothing starts one; as a
+    context manager it leaves no process and no file behind, however the test ends (it dies with
+    the test's process too). Downloads are allowed from the start and land in that folder."""
 
     def __init__(self):
         self.folder = tempfile.mkdtemp(prefix="blockedit-browser.")
@@ -171,17 +250,21 @@ class Browser:
         # Chromium keeps a crash database and dconf a cache under HOME: they go in here too, and
         # the HOME every process inherits tells ours apart (see processes).
         environment = {**os.environ, "HOME": self.folder, "XDG_CONFIG_HOME": os.path.join(self.folder, ".config"),
-                       "XDG_CACHE_HOME": os.path.join(self.folder, ".cache")}
+                       "XDG_CACHE_HOME": os.path.join(self.folder, ".cache"),
+                       "DBUS_SESSION_BUS_ADDRESS": f"unix:path={os.path.join(self.folder, 'no-bus')}"}
         self._log_path = os.path.join(self.folder, "chromium.log")
-        self._process = self._connection = None
+        self._process = self._connection = self._log_reader = None
         try:
-            with open(self._log_path, "wb") as log:
-                self._process = subprocess.Popen(
-                    [CHROMIUM, "--headless=new", "--no-sandbox", "--remote-debugging-port=0",
-                     f"--user-data-dir={profile}", "--hide-scrollbars", "--no-first-run", "about:blank"],
-                    env=environment, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-                    start_new_session=True)
-            self._connection = _Connection(self._endpoint(profile))
+            # setpriv makes the kernel kill the browser when the test's process dies, even by SIGKILL.
+            self._process = subprocess.Popen(
+                ["setpriv", "--pdeathsig", "KILL", "--", CHROMIUM, "--headless=new", "--no-sandbox",
+                 "--remote-debugging-port=0", f"--user-data-dir={profile}", "--hide-scrollbars", "--no-first-run",
+                 "about:blank"],
+                env=environment, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                start_new_session=True)
+            self._log_reader = _LogReader(self._process.stderr, self._log_path, "DevTools listening on ")
+            url = self._log_reader.wait_for_line(START_TIMEOUT_S, self._process, "Chromium")
+            self._connection = _Connection(url.split()[-1])
             self._connection.call("Browser.setDownloadBehavior",
                                   {"behavior": "allow", "downloadPath": self._downloads, "eventsEnabled": True})
         except BaseException:
@@ -193,26 +276,6 @@ class Browser:
 
     def __exit__(self, *_):
         self.close()
-
-    def _endpoint(self, profile):
-        """The browser's websocket URL, from the file Chromium writes once it listens: its port on
-        the first line, the path on the second."""
-        deadline = time.monotonic() + START_TIMEOUT_S
-        port_file = os.path.join(profile, "DevToolsActivePort")
-        while time.monotonic() < deadline:
-            if self._process.poll() is not None:
-                raise Failure(f"expected Chromium to start; it exited with status {self._process.returncode}: "
-                              f"{self._log_tail()}")
-            with contextlib.suppress(FileNotFoundError), open(port_file, encoding="ascii") as file:
-                lines = file.read().split("\n")
-                if len(lines) >= 2 and lines[1]:
-                    return f"ws://127.0.0.1:{lines[0]}{lines[1]}"
-            time.sleep(0.05)
-        raise Failure(f"expected Chromium to listen within {START_TIMEOUT_S} s: {self._log_tail()}")
-
-    def _log_tail(self):
-        with open(self._log_path, encoding="utf-8", errors="replace") as log:
-            return log.read()[-2000:]
 
     def processes(self):
         """The ids of the live processes this browser started: those of the session it was started
@@ -256,6 +319,8 @@ class Browser:
                         os.kill(pid, signal.SIGKILL)
                 time.sleep(0.05)
             self._process.wait()
+        if self._log_reader:
+            self._log_reader.join(CLOSE_GRACE_S)  # its pipe ends with the browser's processes
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def page(self):
@@ -287,14 +352,42 @@ _PRIVATE_PICKERS = """(() => {
 _NO_PICKERS = "delete window.showOpenFilePicker; delete window.showSaveFilePicker;"
 
 
+# Evaluates to {held, seen}: SEEN is the last value of the state expression, HELD whether the test
+# took it, within the deadline. A frame passes between tries (or 50 ms, should frames stop).
+# Its own names start with $$, so that the state expression does not see them.
+_WAIT = """(async () => {
+    const $$deadline = performance.now() + %(timeout_ms)d;
+    const $$holds = %(holds)s;
+    for (;;) {
+        let $$seen;
+        try {
+            $$seen = (%(state)s);
+        } catch (error) {
+            $$seen = `threw ${error}`;
+        }
+        if ($$holds($$seen)) return {held: true, seen: $$seen};
+        if (performance.now() > $$deadline) return {held: false, seen: $$seen};
+        await new Promise((next) => { requestAnimationFrame(next); setTimeout(next, 50); });
+    }
+})()"""
+
+
 class Page:
-    """One attached tab: its viewport, documents, pixels, input and file choosers."""
+    """One attached tab: its viewport, documents, pixels, input and file choosers.
+
+    Each input step returns once the test probe has seen its events and, when `settled` is set,
+    once the page says it has shown their effect: `settled` is (STATE, HOLDS), a JavaScript
+    expression and a function that takes its value to true once every input so far has had its
+    effect."""
 
     def __init__(self, connection, session):
         self._connection = connection
         self._session = session
         self._buttons = 0  # the mouse buttons held, as BUTTON_BITS
         self._scale = 1    # the device scale factor
+        self._sent = Counter()  # the input events sent to this document, by the probe's names
+        self._pointer = None    # where the last move went
+        self.settled = None
         self.call("Page.enable")
 
     def call(self, method, **params):
@@ -318,6 +411,8 @@ class Page:
             raise Failure(f"expected {url} to load, saw {result['errorText']}")
         if "loaderId" in result:
             self.wait_for("Page.loadEventFired")
+            self._sent.clear()
+            self._pointer = None
 
     def evaluate(self, expression):
         """The value of the JavaScript EXPRESSION (a promise's once it settles), as JSON has it."""
@@ -327,35 +422,64 @@ class Page:
             raise Failure(f"{expression}: threw {details.get('exception', {}).get('description', details['text'])}")
         return result["result"].get("value")
 
-    def wait_for_value(self, expression, expected, what, timeout=WAIT_TIMEOUT_S):
-        """Evaluates EXPRESSION every 20 ms until its value equals EXPECTED; WHAT names it in the
-        Failure that says what it was last."""
-        deadline = time.monotonic() + timeout
-        while (value := self.evaluate(expression)) != expected:
-            if time.monotonic() > deadline:
-                raise Failure(f"expected {what} to be {expected!r} within {timeout} s, saw {value!r}")
-            time.sleep(0.02)
+    # --- waits -----------------------------------------------------------------------------------
 
-    def wait_frames(self, count=2):
-        """Returns once COUNT more animation frames have begun: by then a page that reads its input
-        each frame has acted on what came before, and drawn it."""
-        self.evaluate(f"""new Promise(done => {{
-            let left = {count};
-            const tick = () => --left ? requestAnimationFrame(tick) : done();
-            requestAnimationFrame(tick);
-        }})""")
+    def wait_until(self, state, holds, what, timeout=WAIT_TIMEOUT_S):
+        """Returns the value of the JavaScript expression STATE once the JavaScript function HOLDS
+        takes it to true, trying again at each frame; WHAT says, in the Failure after TIMEOUT
+        seconds, what was expected of it, beside its last value."""
+        outcome = self.evaluate(_WAIT % {"timeout_ms": timeout * 1000, "holds": holds, "state": state})
+        if not outcome["held"]:
+            raise Failure(f"expected {what} within {timeout} s, saw {outcome.get('seen')!r}")
+        return outcome["seen"]
+
+    def wait_for_value(self, expression, expected, what, timeout=WAIT_TIMEOUT_S):
+        """Returns once the JavaScript EXPRESSION's value equals EXPECTED (as JSON compares it)."""
+        self.wait_until(expression, f"(seen) => JSON.stringify(seen) === JSON.stringify({json.dumps(expected)})",
+                        f"{what} to be {expected!r}", timeout)
+
+    def wait_frame(self):
+        """Returns once the page has begun another animation frame."""
+        self.evaluate("new Promise((next) => requestAnimationFrame(() => next()))")
+
+    def until(self, take, mismatch, what, timeout=WAIT_TIMEOUT_S):
+        """TAKE()'s value once MISMATCH of it is None, taking it again after each frame; after
+        TIMEOUT seconds a Failure says that WHAT was expected and what MISMATCH said last."""
+        deadline = time.monotonic() + timeout
+        while (problem := mismatch(value := take())) is not None:
+            if time.monotonic() > deadline:
+                raise Failure(f"expected {what} within {timeout} s; the last look saw {problem}")
+            self.wait_frame()
+        return value
+
+    def _sent_arrived(self):
+        """Waits until the probe has seen every event sent and the pointer where it was moved,
+        and then, with `settled`, until the page has shown their effect."""
+        conditions = [f"seen.seen.{kind} >= {count}" for kind, count in self._sent.items()]
+        if self._pointer:
+            x, y = self._pointer
+            # Mouse events carry whole CSS pixels.
+            conditions.append(f"seen.pointer && Math.abs(seen.pointer[0] - {x}) < 1 && Math.abs(seen.pointer[1] - {y}) < 1")
+        state = "{seen: testProbe.seen, pointer: testProbe.pointer, page: %s}" % (self.settled[0] if self.settled else "null")
+        if self.settled:
+            conditions.append(f"({self.settled[1]})(seen.page)")
+        self.wait_until(state, f"(seen) => {' && '.join(conditions) or 'true'}",
+                        f"the page to see the {dict(self._sent)} events sent"
+                        + (f" and the pointer at {self._pointer}" if self._pointer else "")
+                        + (", and to show their effect" if self.settled else ""))
 
     def screenshot(self, x, y, width, height):
-        """The device pixels of the CSS rectangle (X, Y, WIDTH, HEIGHT), as rows of (r, g, b)."""
+        """The device pixels of the CSS rectangle (X, Y, WIDTH, HEIGHT), as a Picture."""
         clip = {"x": x, "y": y, "width": width, "height": height, "scale": 1}
-        return decode_png(base64.b64decode(self.call("Page.captureScreenshot", format="png", clip=clip)["data"]))
+        return Picture.from_png(base64.b64decode(self.call("Page.captureScreenshot", format="png", clip=clip)["data"]))
 
     # --- keyboard --------------------------------------------------------------------------------
 
-    def press(self, name, modifiers=0):
+    def press(self, name, modifiers=0, settle=True):
         """Presses and releases the key KEYS[NAME] as a keyboard would, the MODIFIERS (CTRL, SHIFT)
-        held around it. They are held from a frame before it to a frame after it, as a hand does: a
-        page that reads them each frame could otherwise see them let go in the key's frame."""
+        held around it: each modifier's press and release, and the key's press and release, is a
+        step that has had its effect before the next. With SETTLE false, the key's own step waits
+        only for the page to see it (a key that opens a dialog has its effect once it is answered)."""
         key, code, number, text = KEYS[name]
         if modifiers & SHIFT:
             key, text = key.upper(), text.upper()
@@ -366,35 +490,50 @@ class Page:
         for bit, *modifier in chord:
             held |= bit
             self._key("rawKeyDown", *modifier, held)
-        if chord:
-            self.wait_frames(1)
+            self._sent_arrived()
         self._key("keyDown" if text else "rawKeyDown", key, code, number, modifiers, text)
         self._key("keyUp", key, code, number, modifiers)
-        if chord:
-            self.wait_frames(1)
+        if settle:
+            self._sent_arrived()
+        else:
+            settled, self.settled = self.settled, None
+            try:
+                self._sent_arrived()
+            finally:
+                self.settled = settled
         for bit, *modifier in reversed(chord):
             held &= ~bit
             self._key("keyUp", *modifier, held)
+            self._sent_arrived()
 
     def _key(self, kind, key, code, number, modifiers, text=""):
         fields = {"type": kind, "key": key, "code": code, "windowsVirtualKeyCode": number, "modifiers": modifiers}
         if text:
             fields["text"] = text
         self.call("Input.dispatchKeyEvent", **fields)
+        self._sent["keyup" if kind == "keyUp" else "keydown"] += 1
 
     # --- mouse -----------------------------------------------------------------------------------
 
     def move(self, x, y):
         held = next((name for name, bit in BUTTON_BITS.items() if self._buttons & bit), "none")
         self._mouse("mouseMoved", x, y, button=held)
+        self._pointer = (x, y)
+        self._sent_arrived()
 
     def press_button(self, x, y, button="left"):
         self._buttons |= BUTTON_BITS[button]
         self._mouse("mousePressed", x, y, button=button, clickCount=1)
+        self._sent["mousedown"] += 1
+        self._pointer = (x, y)
+        self._sent_arrived()
 
     def release_button(self, x, y, button="left"):
         self._buttons &= ~BUTTON_BITS[button]
         self._mouse("mouseReleased", x, y, button=button, clickCount=1)
+        self._sent["mouseup"] += 1
+        self._pointer = (x, y)
+        self._sent_arrived()
 
     def click(self, x, y, button="left"):
         self.move(x, y)
@@ -403,15 +542,12 @@ class Page:
 
     def drag(self, path, button="left"):
         """Presses BUTTON at the first (x, y) of PATH, moves through the others and releases it at
-        the last, waiting a frame at each point, so that a page that reads the pointer once a frame
-        sees every one. Past the viewport, mousemove reaches the page only while the left button
-        is held."""
+        the last, each step shown before the next. Past the viewport, mousemove reaches the page
+        only while the left button is held."""
         self.move(*path[0])
         self.press_button(*path[0], button)
         for point in path[1:]:
-            self.wait_frames(1)
             self.move(*point)
-        self.wait_frames(1)
         self.release_button(*path[-1], button)
 
     def wheel(self, x, y, delta_y):
@@ -419,6 +555,8 @@ class Page:
         from the user."""
         # The protocol's delta is in device pixels.
         self._mouse("mouseWheel", x, y, deltaX=0, deltaY=delta_y * self._scale)
+        self._sent["wheel"] += 1
+        self._sent_arrived()
 
     def _mouse(self, kind, x, y, **fields):
         self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, buttons=self._buttons, **fields)
@@ -464,61 +602,24 @@ class Page:
         }})()""")
 
 
-def decode_png(data):
-    """The pixels of an 8-bit RGB or RGBA PNG that is not interlaced (as Chromium writes them), as
-    rows of (r, g, b), top row first; alpha is dropped. Raises ValueError for anything else."""
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError("not a PNG file")
-    position, compressed, header = 8, [], None
-    while position + 8 <= len(data):
-        length, kind = struct.unpack(">I4s", data[position:position + 8])
-        body = data[position + 8:position + 8 + length]
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            compressed.append(body)
-        elif kind == b"IEND":
-            break
-        position += 12 + length  # length, type, body, CRC
-    if header is None:
-        raise ValueError("PNG without IHDR")
-    width, height, depth, colour_type, _, _, interlace = header
-    if depth != 8 or colour_type not in (2, 6) or interlace:
-        raise ValueError(f"PNG of bit depth {depth}, colour type {colour_type}, interlace {interlace}: unsupported")
-    channels = 3 if colour_type == 2 else 4
-    stride = width * channels
-    raw = zlib.decompress(b"".join(compressed))
-    if len(raw) != height * (stride + 1):
-        raise ValueError(f"PNG data of {len(raw)} bytes for {width}x{height}")
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        start = y * (stride + 1)
-        line = bytearray(raw[start + 1:start + 1 + stride])
-        _unfilter(raw[start], line, previous, channels)
-        rows.append([tuple(line[i:i + 3]) for i in range(0, stride, channels)])
-        previous = line
-    return rows
+class Picture:
+    """An image as RGB bytes, row by row from the top, 3 bytes a pixel."""
 
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
 
-def _unfilter(kind, line, above, step):
-    """Undoes the PNG filter KIND of LINE in place; ABOVE is the line above, unfiltered, and STEP
-    the bytes per pixel."""
-    if kind == 0:
-        return
-    if kind == 2:
-        line[:] = bytes((a + b) & 255 for a, b in zip(line, above))
-        return
-    if kind not in (1, 3, 4):
-        raise ValueError(f"PNG filter type {kind}")
-    for i in range(len(line)):
-        left = line[i - step] if i >= step else 0
-        if kind == 1:
-            line[i] = (line[i] + left) & 255
-        elif kind == 3:
-            line[i] = (line[i] + (left + above[i]) // 2) & 255
-        else:
-            upper_left = above[i - step] if i >= step else 0
-            estimate = left + above[i] - upper_left
-            distances = abs(estimate - left), abs(estimate - above[i]), abs(estimate - upper_left)
-            nearest = (left, above[i], upper_left)[distances.index(min(distances))]
-            line[i] = (line[i] + nearest) & 255
+    @classmethod
+    def from_png(cls, data):
+        """The pixels of the PNG file DATA, its alpha dropped."""
+        with PIL.Image.open(io.BytesIO(data)) as image:
+            rgb = image.convert("RGB")
+            return cls(rgb.width, rgb.height, rgb.tobytes())
+
+    def pixel(self, x, y):
+        at = 3 * (y * self.width + x)
+        return tuple(self.rgb[at:at + 3])
+
+    def span(self, x, y, width):
+        """The bytes of WIDTH pixels from (X, Y) rightwards."""
+        at = 3 * (y * self.width + x)
+        return self.rgb[at:at + 3 * width]

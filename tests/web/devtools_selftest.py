@@ -1,14 +1,15 @@
 """The browser tests' harness, devtools.py, checked against a page of its own (selftest_page/) in
-a headless Chromium: pixels, the PNG decoder, keys, the mouse, files in and out, and that closing
-leaves nothing running. Run by run_devtools_selftest.sh."""
+a headless Chromium: pixels, keys, the mouse, files in and out, the test probe,
+and that neither closing nor the test's own death leaves anything running. Run by
+run_devtools_selftest.sh."""
 
-import base64
 import os
-import random
-import struct
+import shutil
+import subprocess
+import sys
 import tempfile
+import time
 import urllib.request
-import zlib
 
 import devtools
 from devtools import CTRL, SHIFT, Failure, expect_equal
@@ -32,15 +33,14 @@ def check_content_types():
 
 
 def first_difference(expected, seen):
-    """None, or where the images (rows of pixels) first differ, as a sentence."""
-    sizes = [(len(rows[0]) if rows else 0, len(rows)) for rows in (expected, seen)]
-    if sizes[0] != sizes[1]:
-        return f"expected {sizes[0][0]}x{sizes[0][1]} pixels, saw {sizes[1][0]}x{sizes[1][1]}"
-    for y, (expected_row, seen_row) in enumerate(zip(expected, seen)):
-        for x, (want, got) in enumerate(zip(expected_row, seen_row)):
-            if want != got:
-                return f"pixel ({x}, {y}): expected {want}, saw {got}"
-    return None
+    """None, or where the Pictures first differ, as a sentence."""
+    if (expected.width, expected.height) != (seen.width, seen.height):
+        return f"{seen.width}x{seen.height} pixels, not {expected.width}x{expected.height}"
+    if expected.rgb == seen.rgb:
+        return None
+    at = next(i for i, (want, got) in enumerate(zip(expected.rgb, seen.rgb)) if want != got) // 3
+    x, y = at % seen.width, at // seen.width
+    return f"pixel ({x}, {y}) {seen.pixel(x, y)}, not {expected.pixel(x, y)}"
 
 
 def check_pattern(page, site, scale):
@@ -50,10 +50,10 @@ def check_pattern(page, site, scale):
                          "(document.querySelector('canvas').getBoundingClientRect())")
     # selftest.js draws this, one store pixel per device pixel.
     width, height = rect[2] * scale, rect[3] * scale
-    pattern = [[(5 * x & 255, 9 * y & 255, x * y & 255) for x in range(width)] for y in range(height)]
-    difference = first_difference(pattern, page.screenshot(*rect))
-    if difference:
-        raise Failure(f"screenshot of the canvas at {rect} at device scale factor {scale}: {difference}")
+    pattern = devtools.Picture(width, height, bytes(
+        value for y in range(height) for x in range(width) for value in (5 * x & 255, 9 * y & 255, x * y & 255)))
+    page.until(lambda: page.screenshot(*rect), lambda shot: first_difference(pattern, shot),
+               f"a screenshot of the canvas at {rect} at device scale factor {scale} to show its pattern")
     print(f"ok: a screenshot at device scale factor {scale} gives the canvas's pixels exactly")
 
 
@@ -63,36 +63,14 @@ def check_fragment_navigation(page, site):
     print("ok: navigating to a fragment of the same document returns without a load")
 
 
-def png_file(width, height, colour_type, filtered_rows):
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-    header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(filtered_rows))
-            + chunk(b"IEND", b""))
-
-
-def check_decoder(page):
-    """decode_png against Chromium's own decoder, on rows of random bytes under each filter type:
-    a mistake in any one filter spreads to the rows below."""
-    generator = random.Random(1)
-    width, height = 13, 15
-    for colour_type, channels in ((2, 3), (6, 4)):
-        rows = b"".join(bytes([y % 5]) + generator.randbytes(width * channels) for y in range(height))
-        png = png_file(width, height, colour_type, rows)
-        rgba = page.evaluate(f"decodePng('{base64.b64encode(png).decode()}')")
-        chromium = [[tuple(rgba[4 * (y * width + x):][:3]) for x in range(width)] for y in range(height)]
-        difference = first_difference(chromium, devtools.decode_png(png))
-        if difference:
-            raise Failure(f"decode_png of a PNG of colour type {colour_type}, unlike Chromium: {difference}")
-    print("ok: decode_png reads RGB and RGBA under all five filter types as Chromium does")
-
-
-def take_log(page):
-    return page.evaluate("seen.splice(0)")
+def expect_log(page, what, expected):
+    """The page's log of events holds EXPECTED; it is emptied for the next check."""
+    page.wait_for_value("seen", expected, what)
+    page.evaluate("seen.length = 0")
 
 
 def check_keys(page):
-    take_log(page)
+    page.evaluate("seen.length = 0")
     expected = []
     for name, (key, code, number, text) in devtools.KEYS.items():
         page.press(name)
@@ -100,22 +78,22 @@ def check_keys(page):
         if text:  # a keypress carries the character's code
             expected.append(f"keypress {key} {code} {ord(text)}")
         expected.append(f"keyup {key} {code} {number}")
-    expect_equal("the events of each key pressed alone", expected, take_log(page))
+    expect_log(page, "the events of each key pressed alone", expected)
     page.press("z", CTRL)
     page.press("z", CTRL | SHIFT)
-    expect_equal("the events of Ctrl+Z and Ctrl+Shift+Z", [
+    expect_log(page, "the events of Ctrl+Z and Ctrl+Shift+Z", [
         "keydown Control ControlLeft 17 ctrl", "keydown z KeyZ 90 ctrl", "keyup z KeyZ 90 ctrl",
         "keyup Control ControlLeft 17",
         "keydown Control ControlLeft 17 ctrl", "keydown Shift ShiftLeft 16 ctrl shift",
         "keydown Z KeyZ 90 ctrl shift", "keyup Z KeyZ 90 ctrl shift",
         "keyup Shift ShiftLeft 16 ctrl", "keyup Control ControlLeft 17",
-    ], take_log(page))
+    ])
     print(f"ok: {len(devtools.KEYS)} keys and the Ctrl chords arrive as a keyboard sends them, typing only unmodified")
 
 
 def check_mouse(page):
     """At a device scale factor of 2, where the protocol's wheel delta differs from the page's."""
-    take_log(page)
+    page.evaluate("seen.length = 0")
     page.click(30, 20, "right")
     page.move(10, 10)
     page.press_button(10, 10, "left")
@@ -126,15 +104,25 @@ def check_mouse(page):
     page.wheel(30, 20, -120)
     page.wheel(30, 20, 40)
     page.drag([(12, 12), (24, 12), (-30, 50)])
-    expect_equal("the mouse events", [
+    expect_log(page, "the mouse events", [
         "mousemove 0 0 30 20", "mousedown 2 2 30 20", "mouseup 2 0 30 20",
         "mousemove 0 0 10 10", "mousedown 0 1 10 10", "mousedown 2 3 11 10", "mouseup 0 2 12 10",
         "mousemove 0 2 40 30", "mouseup 2 0 40 30",
         "wheel -120 30 20", "wheel 40 30 20",
         "mousemove 0 0 12 12", "mousedown 0 1 12 12", "mousemove 0 1 24 12", "mousemove 0 1 -30 50",
         "mouseup 0 0 -30 50",
-    ], take_log(page))
+    ])
     print("ok: moves, both buttons alone and together, wheel turns and a drag past the viewport arrive as sent")
+
+
+def check_probe(page):
+    """What check_mouse left the browser (the selftest page cancels context menus, not wheel
+    turns), and an error no script caught."""
+    page.wait_for_value("testProbe.leftToBrowser()", ["wheel", "wheel"], "the events the page left to the browser")
+    page.evaluate("setTimeout(() => { throw new Error('left uncaught'); })")
+    page.wait_until("testProbe.errors", "(errors) => errors.some((error) => error.includes('left uncaught'))",
+                    "the probe to report the error thrown")
+    print("ok: the probe names the wheel turns the page left to the browser, and an uncaught error")
 
 
 def check_fallbacks(browser, page, site, folder):
@@ -189,18 +177,40 @@ def naming(folder):
     return found
 
 
+def check_death_of_the_test():
+    """A test's process killed outright takes its browser with it."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    holder = subprocess.Popen(
+        [sys.executable, "-B", "-c", "import sys, devtools; browser = devtools.Browser(); "
+         "print(browser.folder, flush=True); sys.stdin.read()"],
+        cwd=here, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    try:
+        folder = holder.stdout.readline().strip()
+    finally:
+        holder.kill()
+        holder.wait()
+    expect_equal("whether the browser of the killed test started", True, bool(folder))
+    deadline = time.monotonic() + devtools.WAIT_TIMEOUT_S
+    while (left := naming(folder)) and time.monotonic() < deadline:
+        time.sleep(0.05)
+    shutil.rmtree(folder, ignore_errors=True)
+    expect_equal("processes of the browser left running after its test was killed", set(), left)
+    print("ok: the browser ends with the test's process, even when that is killed")
+
+
 def main():
     check_content_types()
+    check_death_of_the_test()
     with tempfile.TemporaryDirectory() as folder, devtools.serve_folder(PAGE) as site:
         with devtools.Browser() as browser:
             page = browser.page()
             for scale in (1, 2):
                 check_pattern(page, site, scale)
             check_fragment_navigation(page, site)
-            check_decoder(page)
             # Before the pickers are removed: with them, L and S open nothing and download nothing.
             check_keys(page)
             check_mouse(page)
+            check_probe(page)
             check_fallbacks(browser, page, site, folder)
             check_private_pickers(page, site)
             started = browser.processes()

@@ -14,7 +14,6 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 import devtools
 from devtools import CTRL, SHIFT, Failure, expect_equal
@@ -27,6 +26,10 @@ PARKING = (13, 9)             # no placement reaches it: the preview waits there
 WHEEL_NOTCH = 100             # deltaY of one notch
 CANVAS = "document.querySelector('canvas')"
 MODIFIERS = {"ctrl": CTRL, "shift": SHIFT}
+# Every event the page queued has been taken by a frame that is now on the canvas.
+EDITOR_SETTLED = ("[blockeditPage.eventsQueued, blockeditPage.eventsShown]", "([queued, shown]) => shown >= queued")
+# Keys whose frame opens a dialog: their effect shows once it is answered.
+DIALOG_KEYS = {"l", "s"}
 
 # What the session leaves: (code, column, row) of each block, and one image pixel (u, v) of it
 # with its colour, which tells the kind apart from its neighbours in the catalogue.
@@ -74,71 +77,83 @@ def factor(ratio):
 
 
 class Editor:
-    """The editor's page at one device pixel ratio, its canvas found and checked."""
+    """The editor's page at one device pixel ratio, its canvas found and checked. Each input step
+    returns once the editor has shown its effect."""
 
     def __init__(self, page, site, ratio):
         self.page, self.ratio, self.k = page, ratio, factor(ratio)
         page.set_viewport(*VIEWPORT, ratio)
         page.navigate(f"{site}/index.html")
+        page.settled = EDITOR_SETTLED
         expect_equal("the number of canvases", 1, page.evaluate("document.querySelectorAll('canvas').length"))
-        # The page's own size holds until the editor has started and sized it.
+        # Input that comes before the editor listens is lost.
+        page.wait_for_value("blockeditPage.canvas !== null", True, "whether the editor listens to the page")
+        # The page's own size holds until the editor has sized it.
         store = [COLUMNS * CELL * self.k, ROWS * CELL * self.k]
         page.wait_for_value(f"[{CANVAS}.width, {CANVAS}.height]", store, f"the canvas's store at ratio {ratio}")
         self.left, self.top, width, height = page.evaluate(
             f"(({{x, y, width, height}}) => [x, y, width, height])({CANVAS}.getBoundingClientRect())")
         expect_equal(f"the canvas's CSS size at ratio {ratio}", [s / ratio for s in store], [width, height])
         self.cell_css = CELL * self.k / ratio
-        self._wait_for_frames()
         expect_equal("the focused element once the editor runs", "CANVAS",
                      page.evaluate("document.activeElement.tagName"))
         expect_title(page, "blockedit", "loading the page")
-
-    def _wait_for_frames(self):
-        """Until the first kind's preview shows on the parking cell: frames run and take input.
-        Input that came before the editor listened is lost, so the pointer keeps arriving."""
-        deadline = time.monotonic() + devtools.WAIT_TIMEOUT_S
-        while self.image_pixel(self.snapshot(), *PARKING, 12, 12) == {(0, 0, 0)}:
-            if time.monotonic() > deadline:
-                raise Failure(f"expected the preview at cell {PARKING} within {devtools.WAIT_TIMEOUT_S} s of the load")
-            self.page.move(*self.centre(0, 0))
+        # Frames run and take input once the pointer brings the preview to its cell.
+        self.expect_cells("the first kind's preview on the parking cell",
+                          lambda shot: "black" if self.image_pixel(shot, *PARKING, 12, 12) == {(0, 0, 0)} else None)
 
     def centre(self, column, row):
         return self.left + (column + 0.5) * self.cell_css, self.top + (row + 0.5) * self.cell_css
 
     def act(self, *steps):
         """Runs each step (a key of devtools.KEYS, perhaps after "ctrl+" and "shift+"; ("wheel",
-        deltaY); ("left" or "right", column, row) for a click), letting two frames pass after each:
-        a frame reads the input, the next shows it."""
+        deltaY); ("left" or "right", column, row) for a click). Each step returns once its effect
+        is shown, except L's and S's, which return once the page has their keys."""
         for step in steps:
             if isinstance(step, str):
                 *held, name = step.split("+")
-                self.page.press(name, sum(MODIFIERS[modifier] for modifier in held))
+                self.page.press(name, sum(MODIFIERS[modifier] for modifier in held), settle=name not in DIALOG_KEYS)
             elif step[0] == "wheel":
                 self.page.wheel(*self.centre(*PARKING), step[1])
             else:
                 self.page.click(*self.centre(*step[1:]), step[0])
-            self.page.wait_frames()
 
     def snapshot(self):
         """The canvas's device pixels, with the preview on the parking cell."""
         self.page.move(*self.centre(*PARKING))
-        self.page.wait_frames()
         return self.page.screenshot(self.left, self.top, COLUMNS * self.cell_css, ROWS * self.cell_css)
 
+    def expect_cells(self, what, mismatch):
+        """The snapshot once MISMATCH of it is None, taken again frame by frame until then."""
+        return self.page.until(self.snapshot, mismatch, f"{what} at ratio {self.ratio}")
+
     def differing_cells(self, before, after):
+        """The cells, but the parking cell, where the Pictures BEFORE and AFTER differ."""
         side = CELL * self.k
-        cells = {(x // side, y // side) for y, (row_before, row_after) in enumerate(zip(before, after))
-                 for x, (a, b) in enumerate(zip(row_before, row_after)) if a != b}
-        return sorted(cells - {PARKING})
+        return [(column, row) for row in range(ROWS) for column in range(COLUMNS) if (column, row) != PARKING
+                and any(before.span(column * side, y, side) != after.span(column * side, y, side)
+                        for y in range(row * side, (row + 1) * side))]
+
+    def expect_changed_cells(self, what, reference, changed):
+        """The snapshot once exactly the cells CHANGED differ from REFERENCE, outside the parking cell."""
+        def mismatch(shot):
+            seen = self.differing_cells(reference, shot)
+            return None if seen == changed else f"cells {seen} differ from {what}, not {changed}"
+        return self.expect_cells(f"cells {changed} alone to differ from {what}", mismatch)
 
     def image_pixel(self, shot, column, row, u, v):
         """The colours of the k x k device pixels that show image pixel (U, V) of cell (COLUMN, ROW)."""
         x, y = CELL * self.k * column + self.k * u, CELL * self.k * row + self.k * v
-        return {shot[y + j][x + i] for j in range(self.k) for i in range(self.k)}
+        return {shot.pixel(x + i, y + j) for j in range(self.k) for i in range(self.k)}
 
-    def expect_image_pixel(self, shot, column, row, u, v, colour, what):
-        expect_equal(f"{what}: image pixel ({u}, {v}) at cell ({column}, {row}), ratio {self.ratio}", {colour},
-                     self.image_pixel(shot, column, row, u, v))
+    def mismatch(self, shot, pixels):
+        """None when SHOT shows each (column, row, u, v, colour) of PIXELS, else the first that
+        differs and what it shows instead."""
+        for column, row, u, v, colour in pixels:
+            seen = self.image_pixel(shot, column, row, u, v)
+            if seen != {colour}:
+                return f"image pixel ({u}, {v}) at cell ({column}, {row}) is {seen}, not {colour}"
+        return None
 
 
 def expect_title(page, title, after):
@@ -156,28 +171,24 @@ def place_session(editor):
     y = editor.centre(0, 7)[1]
     right = editor.left + COLUMNS * editor.cell_css
     editor.page.drag([editor.centre(2, 7), editor.centre(3, 7), (editor.left - 40, y), (right + 40, y)])
-    editor.page.wait_frames()
     # The right button removes only the block anchored under the pointer.
     editor.act(("right", 6, 5), ("right", 1, 1))
-    shot = editor.snapshot()
-    for _, column, row, (u, v), colour in PLACED:
-        editor.expect_image_pixel(shot, column, row, u, v, colour, "a placed block")
-    for column, row in EMPTY:
-        editor.expect_image_pixel(shot, column, row, 12, 12, (0, 0, 0), "an empty cell")
-    return shot
+    expected = [(column, row, u, v, colour) for _, column, row, (u, v), colour in PLACED]
+    expected += [(column, row, 12, 12, (0, 0, 0)) for column, row in EMPTY]
+    return editor.expect_cells("the session's blocks, and black where none is",
+                               lambda shot: editor.mismatch(shot, expected))
 
 
-def expect_linux_render(editor, level, shot, folder, level_tool):
-    """SHOT, the canvas after the session, shows what the Linux build draws of LEVEL at the same
-    factor; the parking cell holds the preview, which a rendered level does not."""
+def expect_linux_render(editor, level, folder, level_tool):
+    """The canvas shows what the Linux build draws of LEVEL at the same factor, but on the parking
+    cell, which holds the preview that a rendered level does not."""
     level_path, picture_path = os.path.join(folder, "rendered.lvl"), os.path.join(folder, "rendered.png")
     with open(level_path, "wb") as file:
         file.write(level)
     subprocess.run([level_tool, "render", level_path, picture_path, "--scale", str(editor.k)], check=True)
     with open(picture_path, "rb") as file:
-        rendered = devtools.decode_png(file.read())
-    expect_equal(f"cells where the canvas differs from {os.path.basename(level_tool)} render at ratio {editor.ratio}",
-                 [], editor.differing_cells(rendered, shot))
+        rendered = devtools.Picture.from_png(file.read())
+    editor.expect_changed_cells(f"{os.path.basename(level_tool)} render", rendered, [])
 
 
 def session_through_fallbacks(site, ratio, folder, level_tool):
@@ -191,7 +202,7 @@ def session_through_fallbacks(site, ratio, folder, level_tool):
         name, level = browser.wait_for_download()
         expect_equal("the name of the level S offers", "level.lvl", name)
         expect_title(page, "level.lvl — blockedit", "S")
-        expect_linux_render(editor, level, saved_grid, folder, level_tool)
+        expect_linux_render(editor, level, folder, level_tool)
 
         short = os.path.join(folder, "short.lvl")
         with open(short, "wb") as file:
@@ -204,7 +215,7 @@ def session_through_fallbacks(site, ratio, folder, level_tool):
                             "whether a dialog names the title 'Level not loaded' and short.lvl")
         editor.act("Return")
         page.wait_for_value("document.querySelector('dialog[open]') === null", True, "whether Return closed the dialog")
-        expect_equal("cells changed by L of a 563-byte file", [], editor.differing_cells(saved_grid, editor.snapshot()))
+        editor.expect_changed_cells("the saved level after L of a 563-byte file", saved_grid, [])
         expect_title(page, "level.lvl — blockedit", "L of a short file")
 
         # One click, undone and redone by every key of each.
@@ -215,8 +226,7 @@ def session_through_fallbacks(site, ratio, folder, level_tool):
                                      ("ctrl+shift+z", "*level.lvl — blockedit", [(8, 8)])]:
             editor.act(step)
             expect_title(page, title, step)
-            expect_equal(f"cells differing from the saved level, title {title}", changed,
-                         editor.differing_cells(saved_grid, editor.snapshot()))
+            editor.expect_changed_cells(f"the saved level after {step}", saved_grid, changed)
 
         # The whole level through the file input brings the saved grid back.
         saved = os.path.join(folder, "level.lvl")
@@ -225,8 +235,7 @@ def session_through_fallbacks(site, ratio, folder, level_tool):
         editor.act("l")
         page.answer_file_chooser(saved)
         expect_title(page, "level.lvl — blockedit", "L of the saved level")
-        expect_equal("cells differing from the saved level after L of it", [],
-                     editor.differing_cells(saved_grid, editor.snapshot()))
+        editor.expect_changed_cells("the saved level after L of it", saved_grid, [])
     print(f"ok: ratio {ratio}: the session, drawn as the Linux build draws it, S through a download, "
           "L of a short file and undo and redo")
     return level
@@ -247,8 +256,7 @@ def session_through_pickers(site, ratio):
         expect_title(page, "*session.lvl — blockedit", "a click after S")
         editor.act("l")
         expect_title(page, "session.lvl — blockedit", "L through the open picker")
-        expect_equal("cells differing from the saved level after L of it", [],
-                     editor.differing_cells(saved_grid, editor.snapshot()))
+        editor.expect_changed_cells("the saved level after L of it", saved_grid, [])
     print(f"ok: ratio {ratio}: the session, S and L through the pickers")
     return level
 
@@ -266,9 +274,8 @@ def pixel_ratio_changes(site):
             page.wait_for_value(f"[{CANVAS}.width, {CANVAS}.height]", [COLUMNS * CELL * k, ROWS * CELL * k],
                                 f"the canvas's store after the ratio changed to {ratio}")
             editor.ratio, editor.k = ratio, k
-            shot = editor.snapshot()
-            editor.expect_image_pixel(shot, 2, 3, 12, 12, (0xA5, 0xAC, 0xCB), "the block placed before the change")
-            editor.expect_image_pixel(shot, 3, 3, 12, 12, (0, 0, 0), "an empty cell")
+            editor.expect_cells("the block placed before the change, beside an empty cell", lambda shot: editor.mismatch(
+                shot, [(2, 3, 12, 12, (0xA5, 0xAC, 0xCB)), (3, 3, 12, 12, (0, 0, 0))]))
     print("ok: the canvas follows the device pixel ratio from 1 to 2, 1.5 and back while the editor runs")
 
 

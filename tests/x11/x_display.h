@@ -78,6 +78,10 @@ public:
     // Presses the keys in order and releases them in reverse.
     void sendChord(const std::vector<KeyCode>& keycodes);
     void tapKey(std::string_view keysymName);  // throws when no key types it
+    // Types UTF-8 text, each character a tap of the key that types it (with Shift held where its
+    // keysym is the key's second), all sent at once: a release never comes late enough for the
+    // server's auto-repeat. Throws when a character is on no key.
+    void typeText(std::string_view utf8);
     void tapButton(unsigned button);
     // The key `keycode` types `keysym` from now on, for every program.
     void rebindKey(KeyCode keycode, KeySym keysym);

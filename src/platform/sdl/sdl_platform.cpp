@@ -203,6 +203,10 @@ canvas::PixelRows SdlPlatform::windowPixels() {
 void SdlPlatform::showRegion(const canvas::PixelRect& region) {
     if (x11Frame_ != nullptr) {
         x11Frame_->show(region);
+        // While XCB writes the frame it also reads what the server has sent: those events wait in
+        // XCB's queue, where neither the watch (the socket is empty now) nor XQLength sees them.
+        // Taking them into Xlib's queue lets the next input query find them.
+        XEventsQueued(display_, QueuedAfterReading);
         return;
     }
     SDL_Rect rect{region.x, region.y, region.width, region.height};

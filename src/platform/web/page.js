@@ -8,6 +8,11 @@ var blockeditPage = {
   openedFile: null,  // the File that the open picker gave
   saveHandle: null,  // the FileSystemFileHandle that the save picker gave
   fileInput: null,
+  // What the browser tests wait on: the events queued so far, and how many of them the frames
+  // shown so far had taken. An input has had its effect on the canvas and the title once
+  // eventsShown has reached the eventsQueued that followed it.
+  eventsQueued: 0,
+  eventsShown: 0,
 
   open() {
     const canvas = document.getElementById('editor');
@@ -15,7 +20,7 @@ var blockeditPage = {
     this.context = canvas.getContext('2d', {alpha: false});
     const queue = (type, a = 0, b = 0, key = '', code = '') => {
       // A modal window takes the presses; a key or button let go meanwhile still counts.
-      if (!this.modalOpen || type === 2 || type === 4) this.events.push({type, a, b, key, code});
+      if (!this.modalOpen || type === 2 || type === 4) this.push({type, a, b, key, code});
     };
     const canvasPoint = (event) => {
       const box = canvas.getBoundingClientRect();
@@ -41,11 +46,16 @@ var blockeditPage = {
       queue(6, Math.round(event.deltaY * 1000), event.deltaMode);
     }, {passive: false});
     canvas.addEventListener('contextmenu', (event) => event.preventDefault());
-    const activation = (gained) => this.events.push({type: 7, a: gained ? 1 : 0, b: document.hidden ? 1 : 0});
+    const activation = (gained) => this.push({type: 7, a: gained ? 1 : 0, b: document.hidden ? 1 : 0});
     window.addEventListener('blur', () => activation(false));
     window.addEventListener('focus', () => activation(true));
     document.addEventListener('visibilitychange', () => activation(!document.hidden && document.hasFocus()));
     canvas.focus();
+  },
+
+  push(event) {
+    this.events.push(event);
+    ++this.eventsQueued;
   },
 
   resize(width, height, ratio) {
@@ -84,6 +94,10 @@ var blockeditPage = {
     stringToUTF8(event.key || '', key, textSize);
     stringToUTF8(event.code || '', code, textSize);
     return event.type;
+  },
+
+  frameShown() {
+    this.eventsShown = this.eventsQueued - this.events.length;
   },
 
   // 1 with the file's name written, 0 when cancelled, -1 with why written.

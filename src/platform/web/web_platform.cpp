@@ -24,6 +24,7 @@ EM_JS(void, pageShow, (const std::uint32_t* pixels, int stride, int x, int y, in
 EM_JS(int, pageTakeEvent, (int* fields, char* key, char* code, int textSize), {
     return blockeditPage.takeEvent(fields, key, code, textSize);
 });
+EM_JS(void, pageFrameShown, (), { blockeditPage.frameShown(); });
 EM_JS(void, pageSetTitle, (const char* title), { document.title = UTF8ToString(title); });
 EM_ASYNC_JS(double, pageWaitForRefresh, (), { return await new Promise((done) => requestAnimationFrame(done)); });
 EM_ASYNC_JS(int, pagePickFile, (int save, const char* suggestedName, char* name, int nameSize), {
@@ -107,6 +108,7 @@ void WebPlatform::presentFrame(int sync) {
     // No event tells of every change of the ratio (an emulated one fires none), so each frame looks.
     if (pagePixelRatio() != pixelRatio_ && resizeToScale()) windowPixelsReplaced();
     BackendBase::presentFrame(sync);
+    pageFrameShown();
     clock_.frameShown();
 }
 

@@ -60,22 +60,6 @@ async function save() {
     }
 }
 
-// The RGBA bytes of a PNG, given in base64, as Chromium decodes it, top row first: through WebGL,
-// which, unlike a 2D canvas, keeps the colour of transparent pixels.
-window.decodePng = async (base64) => {
-    const file = new Blob([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], {type: "image/png"});
-    const bitmap = await createImageBitmap(file, {premultiplyAlpha: "none", colorSpaceConversion: "none"});
-    const gl = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("webgl2");
-    const texture = gl.createTexture();
-    gl.bindTexture(gl.TEXTURE_2D, texture);
-    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
-    gl.bindFramebuffer(gl.FRAMEBUFFER, gl.createFramebuffer());
-    gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, texture, 0);
-    const pixels = new Uint8Array(4 * bitmap.width * bitmap.height);
-    gl.readPixels(0, 0, bitmap.width, bitmap.height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
-    return Array.from(pixels);
-};
-
 input.addEventListener("change", async () => {
     window.loaded = Array.from(new Uint8Array(await input.files[0].arrayBuffer()));
 });

@@ -1,0 +1,38 @@
+// What the browser tests watch in a page they serve, loaded before the page's own scripts: the
+// input events that reached it, its script errors, and the wheel turns and context menus it left
+// to the browser. It only listens; it changes nothing the page does.
+'use strict';
+window.testProbe = {
+  seen: {keydown: 0, keyup: 0, mousedown: 0, mouseup: 0, wheel: 0},
+  pointer: null,      // [clientX, clientY] of the last pointer event
+  errors: [],         // uncaught exceptions, rejections nobody handled, refused resources, console.error
+  cancellable: [],    // every wheel and contextmenu event
+  // The types of those that no listener of the page cancelled: the browser scrolled or showed its menu.
+  leftToBrowser: () => testProbe.cancellable.filter((event) => !event.defaultPrevented).map((event) => event.type),
+};
+
+for (const type of Object.keys(testProbe.seen)) {
+  addEventListener(type, () => ++testProbe.seen[type], {capture: true});
+}
+for (const type of ['pointermove', 'pointerdown', 'pointerup']) {
+  addEventListener(type, (event) => { testProbe.pointer = [event.clientX, event.clientY]; }, {capture: true});
+}
+
+// Kept whole: once its dispatch is over, an event tells whether any listener cancelled it.
+for (const type of ['wheel', 'contextmenu']) {
+  addEventListener(type, (event) => testProbe.cancellable.push(event), {capture: true, passive: true});
+}
+
+// Capturing, the window also hears the errors of elements that failed to load.
+addEventListener('error', (event) => {
+  const where = event.target === window ? `${event.filename}:${event.lineno}` : event.target.outerHTML;
+  testProbe.errors.push(`${event.message || 'failed to load'} (${where})`);
+}, {capture: true});
+addEventListener('unhandledrejection', (event) => testProbe.errors.push(`unhandled rejection: ${event.reason}`));
+document.addEventListener('securitypolicyviolation',
+                          (event) => testProbe.errors.push(`refused by the policy: ${event.blockedURI}`));
+const consoleError = console.error;
+console.error = (...parts) => {
+  testProbe.errors.push(`console.error: ${parts.join(' ')}`);
+  consoleError.apply(console, parts);
+};
