@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-#   build/           Release, the binary run.sh starts: unit, SDL drawing and window tests (Xvfb),
+#   build/           Release, the binary run.sh starts: unit, X11 backend and window tests (Xvfb),
 #                    then its Debian package, checked by desktop-file-validate, appstreamcli and
 #                    lintian
 #   build-windows/   the Windows programs, cross-built with mingw-w64: unit tests and a window
@@ -8,7 +8,7 @@
 #                    installed, started, upgraded, refused as a downgrade and removed under Wine
 #   build-web/       the browser build with emscripten, its site in build-web/site: unit tests
 #                    under node, and the page in a headless Chromium against the Linux drawing
-#   build-sanitize/  clang with ASan, UBSan and LeakSanitizer: unit and SDL drawing tests, and
+#   build-sanitize/  clang with ASan, UBSan and LeakSanitizer: unit and X11 backend tests, and
 #                    the level-file fuzzer over its seeds and for a minute
 # Window tests start their own Xvfb servers; nothing depends on the caller's DISPLAY. Last, no
 # process that the run started may be left.

@@ -156,6 +156,9 @@ idle_cpu_percent() {
 }
 
 # Peak resident set of the process so far, in KiB.
+# How many shared libraries process PID has mapped, the dynamic loader among them.
+shared_libraries_mapped() { awk '$6 ~ /\.so(\.|$)/ { print $6 }' "/proc/$1/maps" | sort -u | wc -l; }
+
 peak_resident_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
 
 kib_to_mib() { awk -v kib="$1" 'BEGIN { printf "%.1f", kib / 1024 }'; }

@@ -347,4 +347,34 @@ void XDisplay::requestClose(Window window) {
     XSync(display_, False);
 }
 
+bool XDisplay::ping(Window window, double deadlineMs) {
+    // The answer goes to the root window for whoever listens to its substructure.
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display_, root_, &attributes);
+    XSelectInput(display_, root_, attributes.your_event_mask | SubstructureNotifyMask);
+    const Atom protocols = XInternAtom(display_, "WM_PROTOCOLS", False);
+    const Atom pingAtom = XInternAtom(display_, "_NET_WM_PING", False);
+    // A time stamp of the ping's own, which the answer must carry back.
+    const long stamp = static_cast<long>(monotonicMs()) & 0x7FFFFFFF;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(pingAtom);
+    event.xclient.data.l[1] = stamp;
+    event.xclient.data.l[2] = static_cast<long>(window);
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XSync(display_, False);
+    while (const std::optional<XEvent> next = nextEvent(deadlineMs)) {
+        const XClientMessageEvent& answer = next->xclient;
+        if (next->type == ClientMessage && answer.window == root_ && answer.message_type == protocols &&
+            static_cast<Atom>(answer.data.l[0]) == pingAtom && answer.data.l[1] == stamp &&
+            static_cast<Window>(answer.data.l[2]) == window) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace blockedit::x11

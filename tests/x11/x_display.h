@@ -87,6 +87,9 @@ public:
     void rebindKey(KeyCode keycode, KeySym keysym);
     // The WM_DELETE_WINDOW request a window manager sends for the close box.
     void requestClose(Window window);
+    // Sends `window` the _NET_WM_PING a window manager sends to see whether its program answers,
+    // and waits until the answer comes back on the root window; false when none comes in time.
+    bool ping(Window window, double deadlineMs);
 
 private:
     Window clientOf(Window topLevel) const;

@@ -18,6 +18,8 @@
 //                                          in that part of it, to FILE as a binary PPM
 //   x_probe close NAME                     sends NAME the WM_DELETE_WINDOW request a window manager
 //                                          sends for the close box
+//   x_probe ping NAME TIMEOUT_MS           sends NAME a _NET_WM_PING and waits for its answer on the
+//                                          root window, as a window manager does
 //   x_probe key KEYSYM down|up             presses or releases exactly that key through XTEST
 //   x_probe chord KEYSYM...                presses the keys in order and releases them in reverse,
 //                                          all sent at once, so no time passes between the events
@@ -288,7 +290,8 @@ int usage() {
                  "usage: x_probe wait-window NAME TIMEOUT_MS | wait-transients NAME COUNT TIMEOUT_MS | "
                  "wait-focus NAME TIMEOUT_MS | wait-frames NAME COUNT TIMEOUT_MS | "
                  "wait-still NAME QUIET_MS TIMEOUT_MS | pixels NAME X,Y... | save-image NAME FILE [X,Y,W,H] | "
-                 "close NAME | key KEYSYM down|up | chord KEYSYM... | tap-button BUTTON | type TEXT | "
+                 "close NAME | ping NAME TIMEOUT_MS | key KEYSYM down|up | chord KEYSYM... | tap-button BUTTON | "
+                 "type TEXT | "
                  "wait-window-manager TIMEOUT_MS | rebind-keys NEW=OLD... | start-up EDITOR LOG | dialogs COUNT | "
                  "filled-cells\n");
     return 1;
@@ -315,6 +318,10 @@ int run(int argc, char** argv) {
         saveImage(x, argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
     } else if (command == "close" && argc == 3) {
         x.requestClose(requireWindow(x, argv[2]));
+    } else if (command == "ping" && argc == 4) {
+        const Window window = requireWindow(x, argv[2]);
+        if (!x.ping(window, monotonicMs() + static_cast<double>(number(argv[3]))))
+            fail(std::string("no answer to _NET_WM_PING from \"") + argv[2] + "\" within " + argv[3] + " ms");
     } else if (command == "key" && argc == 4) {
         sendKey(x, argv[2], argv[3]);
     } else if (command == "chord" && argc >= 3) {
