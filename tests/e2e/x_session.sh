@@ -45,7 +45,7 @@ EDITOR_PID=""
 export HOME="$SESSION_DIR/home" XDG_RUNTIME_DIR="$SESSION_DIR/runtime"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$SESSION_DIR/no-session-bus" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+unset WAYLAND_DISPLAY
 mkdir -p "$XDG_CONFIG_HOME/gtk-3.0" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 printf '[Settings]\ngtk-cursor-blink=false\ngtk-enable-animations=false\n' >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
 
