@@ -221,12 +221,13 @@ prepare_package_root() {
     [[ ${#debs[@]} == 1 && -f "${debs[0]}" ]] || { echo "expected one package in build/, saw: ${debs[*]}"; return 1; }
     mount_system "$PACKAGE_ROOT"
     mkdir "$PACKAGE_ROOT/tmp/package-check"
-    cp "${debs[0]}" tools/check_installed_package.sh docs/sample.lvl docs/sample.png "$PACKAGE_ROOT/tmp/package-check/"
+    cp "${debs[0]}" tools/check_installed_package.sh docs/sample.lvl docs/sample.png "$ROOT$CHECKOUT/build/tests/x11/x_probe" \
+        "$PACKAGE_ROOT/tmp/package-check/"
 }
 
 install_package() {
     in_chroot "$PACKAGE_ROOT" bash -c "cd /tmp/package-check &&
-        bash check_installed_package.sh ./blockedit_*.deb sample.lvl sample.png"
+        bash check_installed_package.sh ./blockedit_*.deb sample.lvl sample.png x_probe"
 }
 
 started=$SECONDS
