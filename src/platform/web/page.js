@@ -8,6 +8,7 @@ var blockeditPage = {
   openedFile: null,  // the File that the open picker gave
   saveHandle: null,  // the FileSystemFileHandle that the save picker gave
   fileInput: null,
+  wakeForKey: null,  // while the editor waits for a refresh: ends the wait at once
   // What the browser tests wait on: the events queued so far, and how many of them the frames
   // shown so far had taken. An input has had its effect on the canvas and the title once
   // eventsShown has reached the eventsQueued that followed it.
@@ -28,9 +29,14 @@ var blockeditPage = {
       return [Math.floor((event.clientX - box.left) * ratio), Math.floor((event.clientY - box.top) * ratio)];
     };
     window.addEventListener('keydown', (event) => {
-      // Function keys stay the browser's: reload, full screen, closing the tab.
-      if (!/^F\d+$/.test(event.code)) event.preventDefault();
+      // Function keys stay the browser's (reload, full screen, closing the tab), and while a
+      // message is open every key is its own: Escape closes it.
+      if (!this.modalOpen && !/^F\d+$/.test(event.code)) event.preventDefault();
       queue(1, event.repeat ? 1 : 0, 0, event.key, event.code);
+      // The frame that reads the key runs now, while the press is being handled: Firefox and
+      // Safari open a file input only then, or within a user activation that may have expired
+      // by the next refresh.
+      if (this.wakeForKey) this.wakeForKey();
     });
     window.addEventListener('keyup', (event) => queue(2, 0, 0, event.key, event.code));
     canvas.addEventListener('pointerdown', (event) => canvas.setPointerCapture(event.pointerId));
@@ -51,6 +57,19 @@ var blockeditPage = {
     window.addEventListener('focus', () => activation(true));
     document.addEventListener('visibilitychange', () => activation(!document.hidden && document.hasFocus()));
     canvas.focus();
+  },
+
+  // Calls wake with the time of the display's next refresh, or with -1 at a key press before it.
+  waitForRefresh(wake) {
+    let waiting = true;
+    const end = (time) => {
+      if (!waiting) return;
+      waiting = false;
+      this.wakeForKey = null;
+      wake(time);
+    };
+    this.wakeForKey = () => end(-1);
+    requestAnimationFrame(end);
   },
 
   push(event) {

@@ -26,7 +26,10 @@ EM_JS(int, pageTakeEvent, (int* fields, char* key, char* code, int textSize), {
 });
 EM_JS(void, pageFrameShown, (), { blockeditPage.frameShown(); });
 EM_JS(void, pageSetTitle, (const char* title), { document.title = UTF8ToString(title); });
-EM_ASYNC_JS(double, pageWaitForRefresh, (), { return await new Promise((done) => requestAnimationFrame(done)); });
+// Woken from a key press's own handler, not a promise's later one: one of ASYNCIFY_IMPORTS.
+EM_JS(double, pageWaitForRefresh, (), {
+    return Asyncify.handleSleep((wake) => blockeditPage.waitForRefresh(wake));
+});
 EM_ASYNC_JS(int, pagePickFile, (int save, const char* suggestedName, char* name, int nameSize), {
     return await blockeditPage.pickFile(save !== 0, UTF8ToString(suggestedName), name, nameSize);
 });
@@ -45,7 +48,10 @@ EM_ASYNC_JS(void, pageShowMessage, (const char* title, const char* text), {
 class BrowserRefreshes final : public Refreshes {
 public:
     double nowMs() override { return emscripten_get_now(); }
-    double waitForRefresh() override { return pageWaitForRefresh(); }
+    RefreshWait waitForRefresh() override {
+        const double refreshMs = pageWaitForRefresh();
+        return refreshMs < 0 ? RefreshWait{nowMs(), true} : RefreshWait{refreshMs, false};
+    }
 };
 
 BrowserRefreshes& browserRefreshes() {
