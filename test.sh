@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-#   build/           Release, the binary run.sh starts: unit, SDL drawing and window tests (Xvfb),
+#   build/           Release, the binary run.sh starts: unit, X11 backend and window tests (Xvfb),
 #                    then its Debian package, checked by desktop-file-validate, appstreamcli and
 #                    lintian
 #   build-windows/   the Windows programs, cross-built with mingw-w64: unit tests and a window
@@ -8,21 +8,21 @@
 #   build-web/       the browser build with emscripten, its site in build-web/site: unit tests
 #                    under node, and the page in Chromium, Firefox and WebKitGTK against the Linux
 #                    drawing
-#   build-sanitize/  clang with ASan, UBSan and LeakSanitizer: unit and SDL drawing tests, and
+#   build-sanitize/  clang with ASan, UBSan and LeakSanitizer: unit and X11 backend tests, and
 #                    the level-file fuzzer over its seeds and for a minute
-# Window tests start their own Xvfb servers; nothing depends on the caller's DISPLAY.
+# Window tests start their own Xvfb servers; nothing depends on the caller's DISPLAY. Last, no
+# process that the run started may be left.
 set -euo pipefail
 cd "$(dirname "$0")"
+# Every process of the run inherits this mark, by which the last step finds any that is left.
+export BLOCKEDIT_TEST_RUN="$$.$(date +%s%N)"
 source tools/packages.sh
 tools/ensure_packages.sh "${build_packages[@]}" "${test_packages[@]}" "${package_packages[@]}" \
     "${windows_build_packages[@]}" "${windows_test_packages[@]}" "${web_build_packages[@]}" "${web_test_packages[@]}"
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBLOCKEDIT_TESTS=ON -DBLOCKEDIT_WERROR=ON >/dev/null
 cmake --build build -j"$(nproc)"
-# Window tests in a fresh Debian root fail now and then, for a reason not found yet: a failed test
-# runs once more, and fails the run if it fails again.
-rerun_failed_once() { ctest "$@" || ctest "$@" --rerun-failed; }
-rerun_failed_once --test-dir build --output-on-failure -j2
+ctest --test-dir build --output-on-failure -j2
 tools/check_package.sh build
 
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
@@ -31,7 +31,7 @@ cmake --build build-windows -j"$(nproc)"
 tools/wine_prefix.sh build-windows/wine-prefix          # for the unit tests
 tools/wine_prefix.sh build-windows/wine-prefix-display  # for the window test (it needs a display)
 tools/wine_prefix.sh build-windows/wine-prefix-display-200 192  # the window test on a desktop at 200 %
-rerun_failed_once --test-dir build-windows --output-on-failure -j2
+ctest --test-dir build-windows --output-on-failure -j2
 
 source tools/web_env.sh
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DBLOCKEDIT_HOST_BUILD="$PWD/build" \
@@ -43,3 +43,5 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWi
     -DBLOCKEDIT_TESTS=ON -DBLOCKEDIT_SANITIZE=ON -DBLOCKEDIT_FUZZ=ON -DBLOCKEDIT_WERROR=ON >/dev/null
 cmake --build build-sanitize -j"$(nproc)"
 ctest --test-dir build-sanitize --output-on-failure -j2 -LE display
+
+tools/check_nothing_left.sh

@@ -12,12 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/x_session.sh"
 readonly GRID_COLUMNS=14
 readonly GRID_ROWS=10
 readonly SCREEN_CENTRE=($((SCREEN_WIDTH / 2)) $((SCREEN_HEIGHT / 2)))  # inside the centred window
-readonly SWEEP_STEP_SECONDS=0.04    # a cell is passed only if a frame polls the held button on it
-readonly SWEEP_SETTLE_SECONDS=0.3   # input handled and shown, several frames over
 
-# What GTK needs under a bare X server, as start_editor gives it, for the runs that x_probe starts.
-readonly EDITOR_ENVIRONMENT=(HOME="$SESSION_DIR/home" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory)
-mkdir -p "$SESSION_DIR/home"
 TRACER_PID=""
 TILED_PID=""
 
@@ -36,7 +31,7 @@ point_at_screen_centre() { xdotool mousemove "${SCREEN_CENTRE[@]}"; }
 # Prints "FIRST_FRAME_MS MAPPED_MS" for one fresh editor process.
 time_one_start_up() {
     point_at_screen_centre
-    env "${EDITOR_ENVIRONMENT[@]}" "$X_PROBE" start-up "$EDITOR_BINARY" "$SESSION_DIR/start-up.log" ||
+    "$X_PROBE" start-up "$EDITOR_BINARY" "$SESSION_DIR/start-up.log" ||
         fail "start-up not measured; editor output: $(cat "$SESSION_DIR/start-up.log")"
 }
 
@@ -47,30 +42,27 @@ stop_editor() {
 }
 
 # Key 5 selects the 1x1 block; one drag with the left button held passes every cell's centre,
-# row by row, turning at each end. Sweeps again (placing is idempotent) while a cell was missed.
-# Then key 1 selects the wall block, whose preview at the screen's centre pulses visibly over the
-# block there (a 1x1 preview over a 1x1 block would hardly change a pixel).
+# row by row, turning at each end, frames passing at each. Then key 1 selects the wall block, whose
+# preview at the screen's centre pulses visibly over the block there (a 1x1 preview over a 1x1
+# block would hardly change a pixel).
 place_a_block_in_every_cell() {
-    local row column path=() x y filled=0
+    local row column x filled
+    press_key 5
+    point_at_cell 0 0
+    xdotool mousedown 1
     for ((row = 0; row < GRID_ROWS; row++)); do
         for ((column = 0; column < GRID_COLUMNS; column++)); do
             ((row % 2 == 0)) && x=$column || x=$((GRID_COLUMNS - 1 - column))
-            x=$((WINDOW_X + x * CELL_PIXELS + CELL_PIXELS / 2))
-            y=$((WINDOW_Y + row * CELL_PIXELS + CELL_PIXELS / 2))
-            path+=(mousemove "$x" "$y" sleep "$SWEEP_STEP_SECONDS")
+            point_at_cell "$x" "$row"
         done
     done
-    xdotool key 5 sleep "$SWEEP_SETTLE_SECONDS"
-    for _ in 1 2 3; do
-        xdotool "${path[@]:0:3}" mousedown 1 "${path[@]}" mouseup 1 sleep "$SWEEP_SETTLE_SECONDS"
-        filled=$("$X_PROBE" filled-cells)
-        if ((filled == GRID_COLUMNS * GRID_ROWS)); then
-            point_at_screen_centre
-            xdotool key 1 sleep "$SWEEP_SETTLE_SECONDS"
-            return 0
-        fi
-    done
-    fail "expected a block in each of the $((GRID_COLUMNS * GRID_ROWS)) cells after 3 sweeps, saw $filled"
+    xdotool mouseup 1
+    frames_pass
+    filled=$("$X_PROBE" filled-cells)
+    ((filled == GRID_COLUMNS * GRID_ROWS)) ||
+        fail "expected a block in each of the $((GRID_COLUMNS * GRID_ROWS)) cells after one sweep, saw $filled"
+    point_at_screen_centre
+    press_key 1
 }
 
 # The pacer sleeps once in every frame until the frame's target time, and the frame is presented
@@ -164,6 +156,9 @@ idle_cpu_percent() {
 }
 
 # Peak resident set of the process so far, in KiB.
+# How many shared libraries process PID has mapped, the dynamic loader among them.
+shared_libraries_mapped() { awk '$6 ~ /\.so(\.|$)/ { print $6 }' "/proc/$1/maps" | sort -u | wc -l; }
+
 peak_resident_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
 
 kib_to_mib() { awk -v kib="$1" 'BEGIN { printf "%.1f", kib / 1024 }'; }

@@ -43,11 +43,25 @@ load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 start_private_xvfb -noreset
 echo "Measuring on $DISPLAY: $start_up_runs start-ups, $sessions sessions ..." >&2
 
-first_frame_ms=() mapped_ms=()
+# In turns with the least XCB program that shows such a frame, so that both meet the same load.
+floor_program=$PWD/build-bench/bench/x11_first_frame_floor
+first_frame_ms=() mapped_ms=() floor_first_frame_ms=()
 for ((run = 0; run < start_up_runs; run++)); do
     times=$(time_one_start_up)
     read -r first mapped <<<"$times"
     first_frame_ms+=("$first") mapped_ms+=("$mapped")
+    read -r first _ <<<"$(EDITOR_BINARY=$floor_program time_one_start_up)"
+    floor_first_frame_ms+=("$first")
+done
+# That program's peak memory once its frame is shown.
+floor_peak_mib=()
+for ((run = 0; run < 3; run++)); do
+    "$floor_program" &
+    floor_pid=$!
+    "$X_PROBE" wait-window blockedit 5000 >/dev/null || fail "x11_first_frame_floor showed no window"
+    floor_peak_mib+=("$(kib_to_mib "$(peak_resident_kib "$floor_pid")")")
+    kill -TERM "$floor_pid"
+    wait "$floor_pid" 2>/dev/null || true
 done
 
 # Each session: 140 blocks placed, COUNT frames timed, the process's CPU over as long with nothing
@@ -55,8 +69,10 @@ done
 # attached only now), the peak after the first dialog, then later dialogs.
 elapsed_ms=() longest_ms=() cpu_percent=() calls_per_frame=()
 peak_before_mib=() peak_after_mib=() first_dialog_ms=() later_dialog_ms=()
+libraries_mapped=()
 for ((session = 0; session < sessions; session++)); do
     start_editor
+    libraries_mapped+=("$(shared_libraries_mapped "$EDITOR_PID")")
     place_a_block_in_every_cell
     read -r elapsed longest <<<"$(time_frames "$EDITOR_PID" "$frames")"
     elapsed_ms+=("$elapsed") longest_ms+=("$longest")
@@ -66,7 +82,7 @@ for ((session = 0; session < sessions; session++)); do
     calls_per_frame+=("$per_frame")
     dialog=$("$X_PROBE" dialogs 1)
     first_dialog_ms+=("$dialog")
-    sleep "$SWEEP_SETTLE_SECONDS"
+    frames_pass
     peak_after_mib+=("$(kib_to_mib "$(peak_resident_kib "$EDITOR_PID")")")
     dialogs=$("$X_PROBE" dialogs "$later_dialogs")
     mapfile -t -O "${#later_dialog_ms[@]}" later_dialog_ms <<<"$dialogs"
@@ -180,14 +196,6 @@ result() {
     value=$(cut -d' ' -f"$field" <<<"$summary")
     judge "$value" "$op" "$limit"
 }
-# The median within LIMIT and within tiled's median.
-cpu_result() {
-    $smoke && { echo "not judged (smoke)"; return; }
-    local median tiled_median
-    median=$(cut -d' ' -f1 <<<"$1") tiled_median=$(cut -d' ' -f1 <<<"$2")
-    [[ "$(judge "$median" "<=" "$3")" == met && "$(judge "$median" "<=" "$tiled_median")" == met ]] &&
-        echo met || echo "not met"
-}
 # Every run within 17 ms of the nominal time of its frames.
 pacing_result() {
     $smoke && { echo "not judged (smoke)"; return; }
@@ -198,6 +206,12 @@ pacing_result() {
 }
 
 start_up=$(summarise "${first_frame_ms[@]}")
+floor_start_up=$(summarise "${floor_first_frame_ms[@]}")
+floor_peak=$(summarise "${floor_peak_mib[@]}")
+floor_cpu=$(summarise "${floor_cpu_percent[@]}")
+libraries=$(summarise "${libraries_mapped[@]}")
+# The editor's median as a multiple of the least program's.
+times_of() { awk -v value="$(cut -d' ' -f1 <<<"$1")" -v floor="$(cut -d' ' -f1 <<<"$2")" 'BEGIN { printf "%.2f", value / floor }'; }
 mapped=$(summarise "${mapped_ms[@]}")
 peak_before=$(summarise "${peak_before_mib[@]}")
 peak_after=$(summarise "${peak_after_mib[@]}")
@@ -215,6 +229,13 @@ echo "| Figure | Median | Min – max | Goal | Result |"
 echo "|---|---|---|---|---|"
 table_row "Start-up: exec to the first frame's pixels on the X screen (n = $start_up_runs)" "$start_up" 1 ms \
     "≤ 50 ms median" "$(result "$start_up" 1 "<=" 50)"
+table_row "The least XCB program: exec to its one 672x480 frame on the screen, in turns with the editor (n = $start_up_runs)" \
+    "$floor_start_up" 1 ms "reported" "–"
+start_up_times=$(times_of "$start_up" "$floor_start_up")
+table_row "Start-up against the least XCB program's, medians" "$start_up_times $start_up_times $start_up_times" 2 "×" \
+    "≤ 2×" "$(result "$start_up_times" 1 "<=" 2)"
+table_row "Shared libraries mapped once the window shows (/proc/PID/maps, n = $sessions)" "$libraries" 0 "" \
+    "≤ 15" "$(result "$libraries" 3 "<=" 15)"
 table_row "Start-up: exec to the window mapped (for reference)" "$mapped" 1 ms "–" "–"
 table_row "At 200 % (k = 4, 1344x960): start-up, exec to the first frame's pixels (n = ${#scaled_start_up_ms[@]})" \
     "$(summarise "${scaled_start_up_ms[@]}")" 1 ms "reported" "–"
@@ -224,6 +245,10 @@ table_row "Browser's figure: page load to the first frame (first paint), headles
     "$(web_figure first_frame_ms)" 1 ms "reported" "–"
 table_row "Peak resident set (VmHWM), 140 blocks, before any dialog (n = $sessions)" "$peak_before" 1 MiB \
     "≤ 16 MB median" "$(result "$peak_before" 1 "<=" 16)"
+table_row "The least XCB program's peak resident set (VmHWM), its frame shown (n = 3)" "$floor_peak" 1 MiB "reported" "–"
+peak_times=$(times_of "$peak_before" "$floor_peak")
+table_row "Peak resident set before any dialog against the least XCB program's, medians" \
+    "$peak_times $peak_times $peak_times" 2 "×" "≤ 3×" "$(result "$peak_times" 1 "<=" 3)"
 table_row "Peak resident set (VmHWM) after one dialog opened and closed" "$peak_after" 1 MiB \
     "≤ 40 MB median" "$(result "$peak_after" 1 "<=" 40)"
 table_row "At 200 % (k = 4): peak resident set (VmHWM), 140 blocks, before any dialog (n = ${#scaled_peak_mib[@]})" \
@@ -231,17 +256,20 @@ table_row "At 200 % (k = 4): peak resident set (VmHWM), 140 blocks, before any d
 table_row "Wine's figure: peak resident set (VmHWM) of the Windows build's process, 140 blocks (n = 1)" \
     "$(summarise "${wine_peak_mib[@]}")" 1 MiB "reported" "–"
 table_row "CPU of the whole process over $((frames / 60)) s at 60 fps, 140 blocks, preview pulsing (n = $sessions)" \
-    "$cpu" 2 "% of a core" "≤ 0.5 % median and ≤ tiled's median" "$(cpu_result "$cpu" "$tiled_cpu" 0.5)"
+    "$cpu" 2 "% of a core" "reported" "–"
 table_row "At 200 % (k = 4): CPU over $((frames / 60)) s at 60 fps, 140 blocks, preview pulsing (n = ${#scaled_cpu_percent[@]})" \
     "$(summarise "${scaled_cpu_percent[@]}")" 2 "% of a core" "reported" "–"
 table_row "Debian's tiled at idle with its start window, CPU over $((frames / 60)) s (n = $tiled_runs)" \
     "$tiled_cpu" 2 "% of a core" "reported" "–"
 table_row "The least X11 client: a 48x48 cell sent and flushed each frame at 60 fps, CPU over $((frames / 60)) s (n = $tiled_runs)" \
-    "$(summarise "${floor_cpu_percent[@]}")" 2 "% of a core" "reported" "–"
+    "$floor_cpu" 2 "% of a core" "reported" "–"
+cpu_times=$(times_of "$cpu" "$floor_cpu")
+table_row "CPU at 60 fps against the least X11 client's, medians" "$cpu_times $cpu_times $cpu_times" 2 "×" \
+    "≤ 1.3×" "$(result "$cpu_times" 1 "<=" 1.3)"
 table_row "Browser's figure: CPU of all of headless Chromium's processes over $((frames / 60)) s at 60 fps, 140 blocks (n = $(((web_runs / 3) > 0 ? web_runs / 3 : 1)))" \
     "$(web_figure cpu_percent)" 1 "% of a core" "reported" "–"
 table_row "System calls per frame at rest, 140 blocks, pointer still (strace -c, $system_call_seconds s)" \
-    "$system_calls" 1 "per frame" "≤ 5 per frame" "$(result "$system_calls" 1 "<=" 5)"
+    "$system_calls" 1 "per frame" "≤ 3 per frame" "$(result "$system_calls" 1 "<=" 3)"
 table_row "One frame in-process: the frame function with 140 blocks, preview, present (null backend)" "$frame_drawing" 1 µs \
     "reported" "–"
 table_row "$frames frames with the real clock (real binary: the pacer's wake-ups, traced)" "$elapsed" 1 ms \

@@ -106,15 +106,14 @@ git_diff_driver() {
     echo "ok: git diff shows a level's change through blockedit-level print"
 }
 
-# The README's two Wine commands, with HOME in the scratch folder; the editor must show its window
-# and end with status 0 on a close request.
+# The README's two Wine commands, with HOME a session's own; the editor must show its window and
+# end with status 0 on a close request, and the prefix's server ends with the session.
 editor_in_its_own_wine_prefix() {
     (
-        export HOME=$SCRATCH/home
-        mkdir -p "$HOME"
         X_PROBE=$PWD/build/tests/x11/x_probe
         # shellcheck source=tests/e2e/x_session.sh
         source tests/e2e/x_session.sh
+        export WINEPREFIX=~/.blockedit-wine
         # As on a desktop, the prefix is readied with the display set: its Wine server keeps the
         # display of its first program.
         start_private_xvfb
@@ -124,7 +123,7 @@ editor_in_its_own_wine_prefix() {
         "$X_PROBE" wait-window blockedit 20000 >/dev/null ||
             fail "expected blockedit.exe's window within 20 s: $(cat "$SESSION_DIR/wine.out")"
         "$X_PROBE" close blockedit
-        expect_editor_exit 0 5000 "of blockedit.exe after a close request"
+        expect_editor_exit 0 "$EXIT_TIMEOUT_MS" "of blockedit.exe after a close request"
     )
     echo "ok: tools/with_wine.sh started blockedit.exe in ~/.blockedit-wine, and it closed with status 0"
 }

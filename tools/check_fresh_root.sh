@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the README's commands on a fresh Debian 12, as a new machine would: a root made by
 # mmdebstrap from this host's apt sources, holding a clone of the committed HEAD. There the
-# portable libraries and unit tests must build and pass with only their own packages (no SDL2 or
+# portable libraries and unit tests must build and pass with only their own packages (no XCB or
 # GTK development packages), then ./run.sh must install and build with no display (the editor
 # then refuses to start), tools/windows_zip.sh and tools/web_site.sh must build the zip and the
 # site on what ./run.sh left, ./test.sh must pass, tools/check_documented_commands.sh must run the README's other commands, and
@@ -170,13 +170,13 @@ prepare_root() {
 }
 
 # Before anything else is installed, as the README gives it: with the backend none, the portable
-# libraries and the unit tests build and pass on a machine that has neither SDL2's nor GTK's
+# libraries and the unit tests build and pass on a machine that has neither XCB's nor GTK's
 # development packages.
-portable_build_without_sdl_or_gtk() {
+portable_build_without_x11_or_gtk() {
     in_root bash -c "cd $CHECKOUT && source tools/packages.sh &&
         tools/ensure_packages.sh \"\${portable_build_packages[@]}\" \"\${portable_test_packages[@]}\""
     local package
-    for package in libsdl2-dev libgtk-3-dev; do
+    for package in libxcb1-dev libxkbcommon-dev libgtk-3-dev; do
         if in_root dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
             echo "$package is installed: the portable build would prove nothing"
             return 1
@@ -203,17 +203,13 @@ set -euo pipefail
 cd "$1"
 source tests/e2e/x_session.sh
 start_private_xvfb
-mkdir "$SESSION_DIR/home"
-HOME="$SESSION_DIR/home" ./run.sh >"$SESSION_DIR/run.out" 2>&1 &
+./run.sh >"$SESSION_DIR/run.out" 2>&1 &
 EDITOR_PID=$!
-deadline=$(($(now_ms) + 120000))
-until xwininfo -name blockedit 2>/dev/null | grep -q 'Map State: IsViewable'; do
-    kill -0 "$EDITOR_PID" 2>/dev/null || fail "./run.sh ended without a window: $(cat "$SESSION_DIR/run.out")"
-    (($(now_ms) < deadline)) || fail "expected a viewable window named blockedit within 120 s of ./run.sh"
-    sleep 0.05
-done
+window_or_end() { xwininfo -name blockedit 2>/dev/null | grep -q 'Map State: IsViewable' || editor_has_ended; }
+eventually 120000 window_or_end || fail "expected a viewable window named blockedit within 120 s of ./run.sh"
+! editor_has_ended || fail "./run.sh ended without a window: $(cat "$SESSION_DIR/run.out")"
 kill "$EDITOR_PID"
-expect_editor_exit 0 5000 "after SIGTERM"
+expect_editor_exit 0 "$EXIT_TIMEOUT_MS" "after SIGTERM"
 cat "$SESSION_DIR/run.out"
 echo "PASS: ./run.sh opened the editor's window"
 IN_ROOT
@@ -238,7 +234,7 @@ echo "== fresh root: testing $(git log -1 --format='%h %s') in $ROOT"
 [[ -z "$(git status --porcelain)" ]] || echo "== fresh root: uncommitted changes are not part of the test"
 run_phase "mmdebstrap" make_root "$ROOT"
 run_phase "clone and mounts" prepare_root
-run_phase "portable build without SDL2 or GTK" portable_build_without_sdl_or_gtk
+run_phase "portable build without XCB or GTK" portable_build_without_x11_or_gtk
 run_phase "./run.sh without a display" run_sh_without_display
 run_phase "tools/windows_zip.sh after ./run.sh alone" in_root bash -c "cd $CHECKOUT && tools/windows_zip.sh"
 run_phase "tools/web_site.sh after ./run.sh alone" in_root bash -c "cd $CHECKOUT && tools/web_site.sh"

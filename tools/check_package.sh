@@ -54,9 +54,10 @@ dpkg-deb --contents "$deb" | awk '
     END { exit bad }' || fail "wrong owners or modes in $deb"
 
 depends=$(dpkg-deb --field "$deb" Depends)
-for library in libc6 libsdl2-2.0-0 libpng16-16 libgtk-3-0; do
+for library in libc6 libxcb1 libxcb-xkb1 libxkbcommon0 libxkbcommon-x11-0 libpng16-16 libgtk-3-0; do
     [[ ", $depends," == *", $library"[\ ,]* ]] || fail "expected $library among the dependencies, saw: $depends"
 done
+[[ "$depends" != *libsdl2* ]] || fail "expected no SDL2 among the dependencies, saw: $depends"
 changelog_version=$(dpkg-parsechangelog --file packaging/changelog --show-field Version)
 [[ "$changelog_version" == "$version" ]] ||
     fail "the changelog's newest entry is $changelog_version, the project's version $version"

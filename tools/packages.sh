@@ -2,8 +2,14 @@
 # The portable libraries and their unit tests (BLOCKEDIT_BACKEND=none) need only these.
 portable_build_packages=(cmake g++ make pkg-config libpng-dev zlib1g-dev)
 portable_test_packages=(libgtest-dev)
-build_packages=("${portable_build_packages[@]}" libsdl2-dev libgtk-3-dev libx11-dev libx11-xcb-dev)
-test_packages=("${portable_test_packages[@]}" xvfb xauth x11-utils xdotool openbox imagemagick libx11-dev libxtst-dev libxdamage-dev
+# The X11 backend: XCB, XKB through xkbcommon, and GTK's headers (GTK itself is loaded at the first
+# dialog; its X11 header includes Xlib's).
+build_packages=("${portable_build_packages[@]}" libxcb1-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
+                libgtk-3-dev libx11-dev)
+# SDL2 is the blend test's independent oracle; xkb-data holds the layouts the key tests compile, and
+# x11-xkb-utils the setxkbmap of the layout-change test.
+test_packages=("${portable_test_packages[@]}" xvfb xauth x11-utils x11-xkb-utils xkb-data xdotool openbox imagemagick
+               libx11-dev libxtst-dev libxdamage-dev libsdl2-dev
                clang-14 libclang-rt-14-dev valgrind)
 # Building the Debian package (dpkg-shlibdeps reads the programs, found by file) and checking it.
 package_packages=(dpkg-dev file desktop-file-utils appstream lintian)

@@ -55,8 +55,7 @@ choose_in_open_dialog "$SHORT_FILE"
     fail "after L of a 563-byte file: expected a message \"$MESSAGE_TITLE\""
 expect_window_class "$MESSAGE_TITLE"
 "$X_PROBE" wait-focus "$MESSAGE_TITLE" "$FOCUS_TIMEOUT_MS" || fail "expected the message to take the keyboard"
-xdotool key Return
+tap_keys Return
 expect_dialog_closed "after Return in the message"
-xdotool keydown ctrl keydown F4 sleep 0.05 keyup F4 keyup ctrl
-expect_editor_exit 0 1000 "after Ctrl+F4"
+quit_with_ctrl_f4 "after Ctrl+F4"
 echo "PASS: the editor's window has its ${side}x$side icon, and its windows the class $WINDOW_CLASS, with $WINDOW_MANAGER on $DISPLAY"

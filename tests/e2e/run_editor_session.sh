@@ -50,10 +50,10 @@ readonly SIZED_9X1=(
 readonly EMPTY_CELL=(0,0=000000 12,12=000000 23,23=000000 5,17=000000)
 
 # Rows 0-8 hold what is checked; the pointer waits in row 9, where the preview follows it.
-park_pointer() { point_at_cell 0 9; settle; }
+park_pointer() { point_at_cell 0 9; }
 
-# Each entry "U,V=RRGGBB": image pixel (U, V) drawn from cell (COL, ROW) shows that colour in both
-# the top-left and the bottom-right window pixel of its square. Lists every mismatch.
+# Each entry "U,V=RRGGBB": image pixel (U, V) drawn from cell (COL, ROW) comes to show that colour
+# in both the top-left and the bottom-right window pixel of its square. Lists every mismatch.
 expect_image_at_cell() {
     local col=$1 row=$2 what=$3
     shift 3
@@ -65,34 +65,44 @@ expect_image_at_cell() {
         points+=("$x,$y" "$((x + WINDOW_FACTOR - 1)),$((y + WINDOW_FACTOR - 1))")
         expected+=("$u,$v=$colour" "$u,$v=$colour")
     done
-    local seen=() mismatches="" i
+    eventually "$CHECK_TIMEOUT_MS" pixels_are || fail "$what at cell ($col, $row):$MISMATCHES"
+}
+
+# Whether the window pixels "${points[@]}" show "${expected[@]}" (of the caller); sets MISMATCHES.
+pixels_are() {
+    local seen=() i colour
+    MISMATCHES=""
     mapfile -t seen < <("$X_PROBE" pixels blockedit "${points[@]}")
-    [[ ${#seen[@]} -eq ${#points[@]} ]] || fail "$what: could not read the window's pixels"
+    if [[ ${#seen[@]} -ne ${#points[@]} ]]; then
+        MISMATCHES=" could not read the window's pixels"
+        return 1
+    fi
     for i in "${!points[@]}"; do
         colour=${expected[i]#*=}
         if [[ "${seen[i]}" != "$colour" ]]; then
-            mismatches+=$'\n'"  image pixel (${expected[i]%=*}) at window pixel (${points[i]}): expected $colour, saw ${seen[i]}"
+            MISMATCHES+=$'\n'"  image pixel (${expected[i]%=*}) at window pixel (${points[i]}): expected $colour, saw ${seen[i]}"
         fi
     done
-    [[ -z "$mismatches" ]] || fail "$what at cell ($col, $row):$mismatches"
+    [[ -z "$MISMATCHES" ]]
 }
 
 # The preview's image pixel (U, V) at cell (COL, ROW), over black, must show OPAQUE (RRGGBB)
-# scaled by an alpha in 0.35..0.65, and three samples a third of the pulse period apart must not
-# all be equal (sin t, sin(t+120 deg), sin(t+240 deg) never are).
+# scaled by an alpha in 0.35..0.65 in every sample, and the samples must come to differ: the alpha
+# pulses with a period of 120 frames.
 expect_pulsing_preview() {
     local col=$1 row=$2 u=$3 v=$4 opaque=$5 what=$6
     local x=$((col * CELL_PIXELS + WINDOW_FACTOR * u)) y=$((row * CELL_PIXELS + WINDOW_FACTOR * v))
-    local samples=() sample
-    for _ in 1 2 3; do
-        sample=$("$X_PROBE" pixels blockedit "$x,$y")
-        samples+=("$sample")
+    local first sample
+    first=$("$X_PROBE" pixels blockedit "$x,$y")
+    sample=$first
+    for _ in $(seq 12); do
         is_preview_of "$opaque" "$sample" ||
             fail "$what: window pixel ($x, $y) expected $opaque at alpha 0.35-0.65 over black, saw $sample"
-        sleep 0.33
+        [[ "$sample" == "$first" ]] || return 0
+        frames_pass 10
+        sample=$("$X_PROBE" pixels blockedit "$x,$y")
     done
-    [[ "${samples[0]}" != "${samples[1]}" || "${samples[1]}" != "${samples[2]}" ]] ||
-        fail "$what: expected the preview's alpha to pulse, saw $sample three times over 2/3 s"
+    fail "$what: expected the preview's alpha to pulse, saw $sample over 120 frames"
 }
 
 editing_session() {
@@ -142,10 +152,8 @@ editing_session() {
     # The preview shows its transparent pixels not at all: the block beneath, or black.
     press_key 2
     point_at_cell 1 1
-    settle
     expect_image_at_cell 1 1 "blue arrow preview over the wall block" 0,0=C4CBD9 1,0=C4CBD9 23,23=3E4883
     point_at_cell 7 8
-    settle
     expect_pulsing_preview 7 8 12 12 2660FF "blue arrow preview over black"
     expect_image_at_cell 7 8 "blue arrow preview over black" 0,0=000000 23,23=000000
 
@@ -154,14 +162,12 @@ editing_session() {
     press_key 1
     point_at_cell 2 7
     xdotool mousedown 1
-    sleep "$BUTTON_HOLD_SECONDS"
+    frames_pass
     point_at_cell 3 7
-    sleep "$BUTTON_HOLD_SECONDS"
     point_at_window_pixel -40 $((7 * CELL_PIXELS + CELL_PIXELS / 2))
-    sleep "$BUTTON_HOLD_SECONDS"
     point_at_window_pixel $((WINDOW_WIDTH + 40)) $((7 * CELL_PIXELS + CELL_PIXELS / 2))
-    sleep "$BUTTON_HOLD_SECONDS"
     xdotool mouseup 1
+    frames_pass
     park_pointer
     local col
     for col in 2 3 0 13; do
@@ -184,8 +190,7 @@ editing_session() {
 
     press_key F4
     expect_editor_running "after F4 alone"
-    xdotool keydown ctrl keydown F4 sleep 0.05 keyup F4 keyup ctrl
-    expect_editor_exit 0 1000 "after left Ctrl+F4"
+    quit_with_ctrl_f4 "after left Ctrl+F4"
     [[ ! -s "$SESSION_DIR/editor.err" ]] ||
         fail "expected nothing on the editor's stderr during a session, saw: $(cat "$SESSION_DIR/editor.err")"
 }
@@ -193,7 +198,7 @@ editing_session() {
 close_request_ends_it() {
     start_editor
     "$X_PROBE" close blockedit
-    expect_editor_exit 0 1000 "after a close request (WM_DELETE_WINDOW)"
+    expect_editor_exit 0 "$EXIT_TIMEOUT_MS" "after a close request (WM_DELETE_WINDOW)"
 }
 
 # xdotool's Control_R also presses the left Ctrl here, so the right one is sent alone via XTEST.
@@ -201,10 +206,9 @@ right_ctrl_f4_ends_it() {
     start_editor
     "$X_PROBE" key Control_R down
     "$X_PROBE" key F4 down
-    sleep 0.05
+    expect_editor_exit 0 "$EXIT_TIMEOUT_MS" "after right Ctrl+F4 (right Ctrl alone, through XTEST)"
     "$X_PROBE" key F4 up
     "$X_PROBE" key Control_R up
-    expect_editor_exit 0 1000 "after right Ctrl+F4 (right Ctrl alone, through XTEST)"
 }
 
 # A click and a chord whose presses and releases all arrive within one frame still act, once: the
@@ -212,42 +216,40 @@ right_ctrl_f4_ends_it() {
 zero_length_input_acts() {
     start_editor
     point_at_cell 4 7
-    settle
     tap_button 1
     point_at_cell 5 7
-    settle
     park_pointer
     expect_image_at_cell 4 7 "wall block placed by a zero-length left click" "${WALL_BLOCK[@]}"
     expect_image_at_cell 5 7 "cell the pointer crossed after a zero-length left click" "${EMPTY_CELL[@]}"
 
     point_at_cell 4 7
-    settle
     tap_button 3
     park_pointer
     expect_image_at_cell 4 7 "wall block after a zero-length right click on it" "${EMPTY_CELL[@]}"
 
     "$X_PROBE" chord Control_L F4
-    expect_editor_exit 0 1000 "after a zero-length Ctrl+F4 chord"
+    expect_editor_exit 0 "$EXIT_TIMEOUT_MS" "after a zero-length Ctrl+F4 chord"
 }
 
-# At rest the editor reads the display only once it has sent something. A key held into the
-# server's auto-repeat still selects once, and SIGTERM and SIGINT, which arrive from no display,
-# still end it with status 0.
+# At rest the editor reads the display only once it has sent something: after a second of frames
+# at rest, a key held into the server's auto-repeat (held longer than its delay) still selects
+# once, and SIGTERM and SIGINT, which arrive from no display, still end it with status 0.
+readonly SECOND_OF_FRAMES=60
 idle_editor_still_hears_everything() {
     start_editor
-    sleep 1
+    frames_pass "$SECOND_OF_FRAMES"
     xdotool keydown w sleep 1 keyup w
-    settle
+    frames_pass
     place_at 2 5
     park_pointer
     expect_image_at_cell 2 5 "after W held through auto-repeat: the next kind, once" "${BLUE_LEFT_ARROW[@]}"
-    sleep 1
+    frames_pass "$SECOND_OF_FRAMES"
     kill -TERM "$EDITOR_PID"
-    expect_editor_exit 0 1000 "after SIGTERM to an idle editor"
+    expect_editor_exit 0 "$EXIT_TIMEOUT_MS" "after SIGTERM to an idle editor"
     start_editor
-    sleep 1
+    frames_pass "$SECOND_OF_FRAMES"
     kill -INT "$EDITOR_PID"
-    expect_editor_exit 0 1000 "after SIGINT to an idle editor"
+    expect_editor_exit 0 "$EXIT_TIMEOUT_MS" "after SIGINT to an idle editor"
 }
 
 start_private_xvfb

@@ -18,12 +18,12 @@ readonly SUPPRESSIONS
 readonly MEMCHECK_ERROR_STATUS=99
 # Memcheck runs the editor 20-50 times slower, and more on a busy machine: every wait polls for
 # what it expects, so these bound only a hung session.
-readonly WINDOW_TIMEOUT_MS=60000
-readonly EFFECT_TIMEOUT_MS=30000
-readonly DIALOG_TIMEOUT_MS=60000
-readonly EXIT_TIMEOUT_MS=120000  # the leak search at exit scans everything GTK allocated
-readonly ESCAPE_INTERVAL_SECONDS=1
-readonly REPRESS_INTERVAL_MS=3000
+WINDOW_TIMEOUT_MS=60000
+DIALOG_TIMEOUT_MS=60000
+FOCUS_TIMEOUT_MS=60000
+FRAME_TIMEOUT_MS=30000
+CHECK_TIMEOUT_MS=30000
+EXIT_TIMEOUT_MS=120000  # the leak search at exit scans everything GTK allocated
 
 SESSION_START_MS=$(now_ms)
 readonly SESSION_START_MS
@@ -32,106 +32,55 @@ elapsed() {
     echo "$((ms / 1000)).$((ms % 1000 / 100))"
 }
 
-centre_colour() {
-    "$X_PROBE" pixels blockedit "$(($1 * CELL_PIXELS + 24)),$(($2 * CELL_PIXELS + 24))"
+# Holds BUTTON over cell (COL, ROW) until the cell's centre shows OPAQUE ("placed") or no longer
+# does ("removed"), however slow the frames come.
+hold_until() {
+    local button=$1 col=$2 row=$3 opaque=$4 wanted=$5 what=$6
+    point_at_cell "$col" "$row"
+    xdotool mousedown "$button"
+    eventually "$CHECK_TIMEOUT_MS" centre_is "$col" "$row" "$opaque" "$wanted" ||
+        fail "$what at cell ($col, $row): expected it $wanted (centre $opaque) within $((CHECK_TIMEOUT_MS / 1000)) s, saw $SEEN_COLOUR"
+    xdotool mouseup "$button"
+    frames_pass
 }
 
 # True when the centre of cell (COL, ROW) shows OPAQUE and WANTED is "placed", or it does not and
 # WANTED is "removed".
 centre_is() {
-    local seen
-    seen=$(centre_colour "$1" "$2") || return 1
-    if colour_close "$seen" "$3"; then [[ "$4" == placed ]]; else [[ "$4" == removed ]]; fi
-}
-
-# Holds BUTTON over cell (COL, ROW) until the cell's centre shows OPAQUE ("placed") or no longer
-# does ("removed"), however slow the frames come. A wheel notch or W/Q handled in the same frame
-# as the press resets the button, so it is pressed again every few seconds, as a user would.
-hold_until() {
-    local button=$1 col=$2 row=$3 opaque=$4 wanted=$5 what=$6 deadline repress
-    point_at_cell "$col" "$row"
-    xdotool mousedown "$button"
-    deadline=$(($(now_ms) + EFFECT_TIMEOUT_MS))
-    repress=$(($(now_ms) + REPRESS_INTERVAL_MS))
-    until centre_is "$col" "$row" "$opaque" "$wanted"; do
-        if (($(now_ms) >= deadline)); then
-            xdotool mouseup "$button"
-            fail "$what at cell ($col, $row): expected it $wanted (centre $opaque) within $((EFFECT_TIMEOUT_MS / 1000)) s, saw $(centre_colour "$col" "$row")"
-        fi
-        if (($(now_ms) >= repress)); then
-            xdotool mouseup "$button" sleep 0.2 mousedown "$button"
-            repress=$(($(now_ms) + REPRESS_INTERVAL_MS))
-        fi
-        sleep 0.05
-    done
-    xdotool mouseup "$button"
+    if pixel_shows "$(($1 * CELL_PIXELS + CELL_PIXELS / 2)),$(($2 * CELL_PIXELS + CELL_PIXELS / 2))" is_block_of "$3"; then
+        [[ "$4" == placed ]]
+    else
+        [[ -n "$SEEN_COLOUR" && "$4" == removed ]]
+    fi
 }
 
 place_kind() { hold_until 1 "$1" "$2" "$3" placed "$4"; }
 
-# Starts the editor under memcheck as start_editor does, with waits sized for memcheck.
 start_editor_under_memcheck() {
-    mkdir -p "$SESSION_DIR/home"
-    HOME="$SESSION_DIR/home" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory \
-        "$VALGRIND" --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect \
-        --errors-for-leak-kinds=definite,indirect --error-exitcode="$MEMCHECK_ERROR_STATUS" \
-        --suppressions="$SUPPRESSIONS" --child-silent-after-fork=yes --num-callers=100 \
-        --log-file="$SESSION_DIR/memcheck.log" \
-        "$EDITOR_BINARY" >"$SESSION_DIR/editor.out" 2>"$SESSION_DIR/editor.err" &
-    EDITOR_PID=$!
-    local placement width height
-    placement=$("$X_PROBE" wait-window blockedit "$WINDOW_TIMEOUT_MS") ||
-        fail "expected a window \"blockedit\" within $((WINDOW_TIMEOUT_MS / 1000)) s under memcheck; log: $(tail -5 "$SESSION_DIR/memcheck.log")"
-    read -r WINDOW_X WINDOW_Y width height <<<"$placement"
+    EDITOR_BINARY=("$VALGRIND" --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect
+        --errors-for-leak-kinds=definite,indirect --error-exitcode="$MEMCHECK_ERROR_STATUS"
+        --suppressions="$SUPPRESSIONS" --child-silent-after-fork=yes --num-callers=100
+        --log-file="$SESSION_DIR/memcheck.log" "$EDITOR_BINARY")
+    start_editor
     WINDOW_SECONDS=$(elapsed)
-    # The wall block's preview under the pointer is the sign that frames run.
-    point_at_cell 6 5
-    point_at_cell 7 5
-    local deadline=$(($(now_ms) + EFFECT_TIMEOUT_MS)) colour
-    until colour=$(centre_colour 7 5) && [[ "$colour" != 000000 ]]; do
-        (($(now_ms) < deadline)) || fail "expected the wall block's preview at cell (7, 5) within $((EFFECT_TIMEOUT_MS / 1000)) s of the window"
-        sleep 0.05
-    done
 }
 
-dialog_shown() { "$X_PROBE" wait-window "$DIALOG_TITLE" 0 >/dev/null 2>&1; }
-
-# True when the editor runs frames: its preview appears at empty cell (12, 8) under the pointer.
-# While a dialog runs, the editor's loop waits for it and its window does not change.
-editor_draws_frames() {
-    local deadline=$(($(now_ms) + EFFECT_TIMEOUT_MS)) colour
-    point_at_cell 12 8
-    until colour=$(centre_colour 12 8) && [[ "$colour" != 000000 ]]; do
-        (($(now_ms) < deadline)) || return 1
-        sleep 0.05
-    done
-}
-
-# KEY opens a dialog; Escape cancels it, sent again until the dialog is gone (an Escape that
-# arrives before the dialog has the keyboard goes to the editor, which ignores it).
+# KEY opens a dialog; once it has the keyboard and has come to rest, Escape cancels it, and the
+# editor draws frames again.
 open_and_cancel_dialog() {
-    local key=$1 what=$2 deadline
-    xdotool key "$key"
+    local key=$1 what=$2
+    tap_keys "$key"
     "$X_PROBE" wait-window "$DIALOG_TITLE" "$DIALOG_TIMEOUT_MS" >/dev/null ||
         fail "expected $what (\"$DIALOG_TITLE\") within $((DIALOG_TIMEOUT_MS / 1000)) s of $key"
-    deadline=$(($(now_ms) + DIALOG_TIMEOUT_MS))
-    while dialog_shown; do
-        if (($(now_ms) >= deadline)); then
-            editor_draws_frames &&
-                fail "$what was answered (the editor draws frames again) but its window is still on screen $((DIALOG_TIMEOUT_MS / 1000)) s later"
-            fail "expected Escape to close $what within $((DIALOG_TIMEOUT_MS / 1000)) s"
-        fi
-        xdotool key Escape
-        sleep "$ESCAPE_INTERVAL_SECONDS"
-    done
+    "$X_PROBE" wait-focus "$DIALOG_TITLE" "$FOCUS_TIMEOUT_MS" || fail "expected $what to take the keyboard"
+    dialog_settles
+    tap_keys Escape
+    expect_dialog_closed "after Escape in $what"
 }
 
 wait_for_exit() {
-    local deadline=$(($(now_ms) + EXIT_TIMEOUT_MS))
-    while kill -0 "$EDITOR_PID" 2>/dev/null; do
-        (($(now_ms) < deadline)) || fail "expected the editor to exit within $((EXIT_TIMEOUT_MS / 1000)) s of Ctrl+F4"
-        sleep 0.1
-    done
+    eventually "$EXIT_TIMEOUT_MS" editor_has_ended ||
+        fail "expected the editor to exit within $((EXIT_TIMEOUT_MS / 1000)) s of Ctrl+F4"
     EXIT_STATUS=0
     wait "$EDITOR_PID" || EXIT_STATUS=$?
     EDITOR_PID=""
@@ -170,8 +119,9 @@ DIALOGS_SECONDS=$(elapsed)
 press_key 4
 place_kind 11 1 "$YELLOW_ARROW_CENTRE" "yellow left arrow after both dialogs"
 
-xdotool keydown ctrl keydown F4 sleep 0.05 keyup F4 keyup ctrl
+xdotool keydown ctrl keydown F4
 wait_for_exit
+xdotool keyup F4 keyup ctrl
 
 grep -q "HEAP SUMMARY" "$SESSION_DIR/memcheck.log" ||
     fail "expected memcheck's heap summary in its log (status $EXIT_STATUS): $(tail -20 "$SESSION_DIR/memcheck.log")"

@@ -17,9 +17,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/level_files.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/window_titles.sh"
 
 readonly LOAD_FAILED_TITLE="Level not loaded"
-readonly CHOOSER_ANSWER_SECONDS=1     # it answers a Return in its location entry in ~0.5 s
-readonly LATE_DIALOG_MS=500           # a dialog opened by a stray key would be up by then
-readonly STEP_SECONDS=0.04            # W acts once a frame, so repeated steps need frames between
+readonly REPLACE_QUESTION_TITLE=""  # GTK's question before replacing a file has no title
 # The chooser opens at the top-left of the screen; with GTK's default theme the first row of its
 # file list is centred here, relative to the chooser's corner.
 readonly CHOOSER_FIRST_ROW=(400 83)
@@ -88,27 +86,22 @@ expect_same_block() {
 
 # --- the dialogs -------------------------------------------------------------------------------
 
-# The save chooser's name field has the keyboard and takes a whole path.
-name_in_save_dialog() {
-    type_text "$1"
-    xdotool key Return
-}
-
-# The chooser is still the editor's only dialog, and has the keyboard, after it had time to answer.
+# The chooser is still the editor's only dialog, and has the keyboard, once it has answered.
 expect_chooser_stays() {
     local transients
-    sleep "$CHOOSER_ANSWER_SECONDS"
+    dialog_settles
     transients=$("$X_PROBE" wait-transients blockedit 1 0) ||
         fail "$1: expected the chooser to stay open as the editor's only dialog"
     [[ "$transients" == "$DIALOG_TITLE" ]] || fail "$1: expected the chooser to stay open, saw \"$transients\" instead"
     "$X_PROBE" wait-focus "$DIALOG_TITLE" 0 || fail "$1: expected the chooser to keep the keyboard"
 }
 
-# GTK asks in a dialog of its own, transient for the chooser, before replacing a file.
+# GTK asks in a dialog of its own, transient for the chooser, before replacing a file; being
+# modal, it gets the keys that reach the chooser.
 expect_replace_question() {
     "$X_PROBE" wait-transients "$DIALOG_TITLE" 1 "$DIALOG_TIMEOUT_MS" >/dev/null ||
         fail "$1: expected a question before replacing \"$LEVEL_FILE\" (a dialog over the chooser)"
-    sleep "$TYPING_PAUSE_SECONDS"
+    dialog_settles "$REPLACE_QUESTION_TITLE"
 }
 
 expect_no_replace_question() {
@@ -118,12 +111,10 @@ expect_no_replace_question() {
 
 # --- the session -------------------------------------------------------------------------------
 
+# W acts once a frame, so each step waits for frames.
 step_kind_forward() {
     local steps
-    for ((steps = $1; steps > 0; steps--)); do
-        xdotool key w
-        sleep "$STEP_SECONDS"
-    done
+    for ((steps = $1; steps > 0; steps--)); do press_key w; done
 }
 
 # Blocks of several kinds, the two large ones first so that the last kind selected is one cell.
@@ -159,7 +150,7 @@ save_then_load() {
     write_expected_level "$SESSION_DIR/first level.expected" "${FIRST_LEVEL[@]}"
 
     open_dialog s
-    name_in_save_dialog "$LEVEL_FILE"
+    enter_file_name "$LEVEL_FILE"
     expect_dialog_closed "after saving to a new file"
     expect_level_file "after S into a new file" "$SESSION_DIR/first level.expected"
     expect_level_folder "after S into a new file" "first level.lvl"
@@ -183,11 +174,10 @@ press_chord() {
     local key=$1 modifier
     shift
     for modifier in "$@"; do xdotool keydown "$modifier"; done
-    sleep "$BUTTON_HOLD_SECONDS"
-    xdotool key "$key"
-    sleep "$BUTTON_HOLD_SECONDS"
+    frames_pass
+    press_key "$key"
     for modifier in "$@"; do xdotool keyup "$modifier"; done
-    settle
+    frames_pass
 }
 
 # A drag is one step of the history, whichever Ctrl or Shift keys undo and redo it, and the title
@@ -202,13 +192,10 @@ undo_and_redo() {
     press_key 5
     point_at_cell 4 8
     xdotool mousedown 1
-    for col in 5 6; do
-        sleep "$BUTTON_HOLD_SECONDS"
-        point_at_cell "$col" 8
-    done
-    sleep "$BUTTON_HOLD_SECONDS"
+    frames_pass
+    for col in 5 6; do point_at_cell "$col" 8; done
     xdotool mouseup 1
-    settle
+    frames_pass
     expect_grid "after a drag over three cells" "$loaded" 4,8 5,8 6,8
     expect_title "after the drag" "*first level.lvl — blockedit"
     press_chord z Control_L
@@ -222,11 +209,8 @@ undo_and_redo() {
     expect_grid "after Ctrl+Z, then right Ctrl+Shift+Z" "$loaded" 4,8 5,8 6,8
     press_chord z Control_R
     open_dialog s
-    name_in_save_dialog "$undone"
+    enter_file_name "$undone"
     expect_dialog_closed "after saving the undone grid"
-    # The editor writes once its window has the keyboard back, which may come after the test saw it.
-    local deadline=$(($(now_ms) + 2000))
-    until cmp -s "$SESSION_DIR/the level loaded for undo.lvl" "$undone" || (($(now_ms) > deadline)); do sleep 0.05; done
     expect_level_file "after S of the undone grid" "$SESSION_DIR/the level loaded for undo.lvl" "$undone"
     expect_title "after S of the undone grid" "undone level.lvl — blockedit"
     key_then_place 2 11 5  # the blue arrow the next step holds a button over, as before this step
@@ -240,10 +224,10 @@ escape_cancels() {
 
     point_at_cell 9 3
     xdotool mousedown 1       # places the same blue arrow again: nothing changes on screen
-    sleep "$BUTTON_HOLD_SECONDS"
+    frames_pass
     open_dialog l
     xdotool mouseup 1
-    xdotool key Escape
+    tap_keys Escape
     expect_dialog_closed "after Escape in the open dialog"
     hover_over_empty_cells
     expect_grid "after L with the left button held, let go in the dialog, then Escape" \
@@ -252,7 +236,7 @@ escape_cancels() {
     xdotool keydown ctrl
     open_dialog s
     xdotool keyup ctrl
-    xdotool key Escape
+    tap_keys Escape
     expect_dialog_closed "after Escape in the save dialog"
     press_key F4
     expect_editor_running "after F4 alone, Ctrl having been let go in the dialog"
@@ -267,9 +251,9 @@ missing_name_keeps_the_open_dialog() {
     open_dialog l
     choose_in_open_dialog "$LEVEL_DIR/no such level.lvl"
     expect_chooser_stays "after Return on a name no file has, in the open dialog"
-    xdotool key Escape
-    sleep "$TYPING_PAUSE_SECONDS"
-    xdotool key Escape
+    tap_keys Escape
+    dialog_settles
+    tap_keys Escape
     expect_dialog_closed "after Escape twice in the open dialog"
     expect_grid "after naming a missing file, then cancelling" "$SESSION_DIR/the grid before naming a missing file.ppm"
 }
@@ -277,10 +261,7 @@ missing_name_keeps_the_open_dialog() {
 # Cells (10..12, 5) hold no block: the pointer crosses them with no button pressed.
 hover_over_empty_cells() {
     local col
-    for col in 10 11 12; do
-        point_at_cell "$col" 5
-        settle
-    done
+    for col in 10 11 12; do point_at_cell "$col" 5; done
 }
 
 # The second level is the grid left by escape_cancels without its 3x3.
@@ -292,20 +273,20 @@ replacing_asks_first() {
     write_expected_level "$SESSION_DIR/second level.expected" "${SECOND_LEVEL[@]}"
 
     open_dialog s
-    name_in_save_dialog "$LEVEL_FILE"
+    enter_file_name "$LEVEL_FILE"
     expect_replace_question "after S onto the existing file"
-    xdotool key Escape
+    tap_keys Escape
     expect_no_replace_question "after Escape in the question"
     expect_level_file "after Escape in the question" "$SESSION_DIR/first level.expected"
-    xdotool key Escape
+    tap_keys Escape
     expect_dialog_closed "after Escape in the chooser that asked"
     expect_level_file "after declining to replace" "$SESSION_DIR/first level.expected"
     expect_level_folder "after declining to replace" "first level.lvl"
 
     open_dialog s
-    name_in_save_dialog "$LEVEL_FILE"
+    enter_file_name "$LEVEL_FILE"
     expect_replace_question "after S onto the existing file again"
-    xdotool key Return
+    tap_keys Return
     expect_dialog_closed "after Return in the question"
     expect_level_file "after confirming the replace" "$SESSION_DIR/second level.expected"
     expect_level_folder "after confirming the replace" "first level.lvl"
@@ -318,7 +299,7 @@ input_after_a_dialog() {
     remove_at 9 3
     open_dialog l
     choose_in_open_dialog "$LEVEL_DIR/"   # Return on a folder shows it, its first file selected
-    sleep "$TYPING_PAUSE_SECONDS"
+    dialog_settles
     xdotool mousemove "$((DIALOG_X + CHOOSER_FIRST_ROW[0]))" "$((DIALOG_Y + CHOOSER_FIRST_ROW[1]))" \
         click --repeat 2 --delay 80 1
     expect_dialog_closed "after a double-click on \"first level.lvl\" in the open dialog"
@@ -354,11 +335,16 @@ short_file_is_refused() {
     expect_only_transient "$LOAD_FAILED_TITLE" "after L of a short file"
     "$X_PROBE" wait-focus "$LOAD_FAILED_TITLE" "$FOCUS_TIMEOUT_MS" ||
         fail "after L of a short file: expected the message to take the keyboard"
-    press_key l
-    xdotool key Return
-    expect_dialog_closed "after Return in the message"
-    ! "$X_PROBE" wait-window "$DIALOG_TITLE" "$LATE_DIALOG_MS" >/dev/null 2>&1 ||
+    tap_keys l
+    dialog_settles "$LOAD_FAILED_TITLE"
+    tap_keys Return
+    # An L that reached the editor would open the chooser in the next frame, and no frame would end.
+    "$X_PROBE" wait-transients blockedit 0 "$DIALOG_TIMEOUT_MS" >/dev/null ||
+        fail "after Return in the message: expected the editor's dialogs to close within $DIALOG_TIMEOUT_MS ms"
+    "$X_PROBE" wait-frames blockedit "$FRAMES_PER_INPUT" "$FRAME_TIMEOUT_MS" 2>/dev/null &&
+        ! "$X_PROBE" wait-window "$DIALOG_TITLE" 0 >/dev/null 2>&1 ||
         fail "expected no dialog after the message, saw \"$DIALOG_TITLE\": the L pressed while the message showed acted"
+    "$X_PROBE" wait-focus blockedit "$FOCUS_TIMEOUT_MS" || fail "after the message: expected the keyboard back in the editor's window"
     expect_grid "after the refused load" "$SESSION_DIR/the grid before the failed load.ppm"
 
     key_then_place 2 11 5
@@ -372,12 +358,13 @@ button_held_through_a_dialog() {
     snapshot_grid "$SESSION_DIR/the grid before holding a button through a dialog.ppm"
     point_at_cell 11 5
     xdotool mousedown 1
-    sleep "$BUTTON_HOLD_SECONDS"
+    frames_pass
     open_dialog l
-    xdotool key Escape
+    tap_keys Escape
     expect_dialog_closed "after Escape in the open dialog, the left button still held"
     point_at_window_pixel -40 200
     xdotool mouseup 1
+    frames_pass
     hover_over_empty_cells
     expect_grid "after a button held through the dialog was let go outside the window" \
         "$SESSION_DIR/the grid before holding a button through a dialog.ppm"
@@ -393,6 +380,5 @@ input_after_a_dialog
 short_file_is_refused
 undo_and_redo
 button_held_through_a_dialog
-xdotool keydown ctrl keydown F4 sleep 0.05 keyup F4 keyup ctrl
-expect_editor_exit 0 1000 "after Ctrl+F4 at the end of the session"
+quit_with_ctrl_f4 "after Ctrl+F4 at the end of the session"
 echo "PASS: level files through the file dialog under Xvfb on $DISPLAY"

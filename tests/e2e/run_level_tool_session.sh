@@ -32,22 +32,18 @@ write_expected_level "$LEVEL_DIR/noisy.lvl" "10 0 0" "59 5 3" "120 12 8"
 for offset in 0 1 3 5 6 7 61 130 563; do put_byte "$LEVEL_DIR/noisy.lvl" "$offset" $((offset % 251 + 1)); done
 head -c 100 /dev/urandom >>"$LEVEL_DIR/noisy.lvl"
 
-# Both images in the same PPM form, so that their bytes compare.
+# In the form of the window's images, so that their bytes compare.
 as_ppm() { convert "$1" -depth 8 "ppm:$2" || fail "could not convert $1 to PPM"; }
 
 render_equals_window_after_load() {
-    local name=$1 level="$LEVEL_DIR/$1.lvl" cells
+    local name=$1 level="$LEVEL_DIR/$1.lvl"
     "$LEVEL_TOOL" render "$level" "$SESSION_DIR/$name.png" --scale "$WINDOW_FACTOR" ||
         fail "$name: blockedit-level render --scale $WINDOW_FACTOR failed"
     as_ppm "$SESSION_DIR/$name.png" "$SESSION_DIR/$name rendered.ppm"
     open_dialog l
     choose_in_open_dialog "$level"
     expect_dialog_closed "after L of $name.lvl"
-    snapshot_grid "$SESSION_DIR/$name window.ppm"
-    as_ppm "$SESSION_DIR/$name window.ppm" "$SESSION_DIR/$name shown.ppm"
-    cells=$(differing_cells "$SESSION_DIR/$name rendered.ppm" "$SESSION_DIR/$name shown.ppm")
-    [[ -z "$cells" ]] ||
-        fail "$name.lvl: the rendered PNG differs from the window after L in the cells [${cells//$'\n'/ }]"
+    expect_grid "$name.lvl: the window after L against the rendered PNG" "$SESSION_DIR/$name rendered.ppm"
     echo "ok: $name.lvl renders as the editor shows it"
 }
 

@@ -15,11 +15,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 readonly SOAK_SECONDS=60
 readonly CHECKPOINT_SECONDS=5
 readonly RSS_GROWTH_LIMIT_KB=1024
-readonly CHECKPOINT_TIMEOUT_MS=2000  # 120 frames
-readonly STEP_SECONDS=0.02           # between pointer moves: about one frame
-readonly RESET_SECONDS=0.05          # a kind change's button reset must come before the new press
-readonly REPRESS_GAP_SECONDS=0.05    # as a hand does; a release and a press in the same instant can
-                                     # leave the editor seeing no pointer motion until the next press
 readonly CHECKPOINT_CELL=(7 5)
 
 # Kind changes taken in turn at the start of each sweep; the wheel and W/Q reset a held button.
@@ -30,64 +25,58 @@ readonly KIND_CHANGES=("key 5" "click 4" "click 4" "key w" "click 4" "key q" "cl
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$EDITOR_PID/status"; }
 
 # Presses the left button again, inside the window: a press outside it would go to the root window.
-repress_left_button() { xdotool mouseup 1 sleep "$REPRESS_GAP_SECONDS" mousedown 1; }
-
-# With the button held over the checkpoint cell, number key KEY puts its kind there within the
-# timeout; prints what the cell showed instead and returns 1 when it does not. Two different kinds
-# in a row make sure that a new frame showed the second.
-kind_painted() {
-    local key=$1 col=${CHECKPOINT_CELL[0]} row=${CHECKPOINT_CELL[1]} deadline seen=""
-    local centre="$((col * CELL_PIXELS + 24)),$((row * CELL_PIXELS + 24))"
-    xdotool key "$key"
-    deadline=$(($(now_ms) + CHECKPOINT_TIMEOUT_MS))
-    until seen=$("$X_PROBE" pixels blockedit "$centre") && colour_close "$seen" "${NUMBER_KEY_CENTRES[key]}"; do
-        (($(now_ms) < deadline)) || { echo "${seen:-no window}"; return 1; }
-        sleep 0.02
-    done
+# A frame sees the button let go, then one sees it pressed again: as a hand does it.
+repress_left_button() {
+    xdotool mouseup 1
+    frames_pass
+    xdotool mousedown 1
+    frames_pass
 }
 
-# Points at the checkpoint cell with the left button freshly pressed. After a release outside the
-# window SDL reports the pointer clamped to the edge, and a single jump back in may come with no
-# motion event: arrive through a neighbouring cell.
+# The left button is held over the checkpoint cell: KEY's kind must come to show there.
+kind_painted() {
+    local key=$1 col=${CHECKPOINT_CELL[0]} row=${CHECKPOINT_CELL[1]}
+    press_key "$key"
+    eventually "$CHECK_TIMEOUT_MS" pixel_shows "$((col * CELL_PIXELS + CELL_PIXELS / 2)),$((row * CELL_PIXELS + CELL_PIXELS / 2))" \
+        is_block_of "${NUMBER_KEY_CENTRES[key]}"
+}
+
+# The pointer arrives at the checkpoint cell from its left, and the button is pressed anew there:
+# a kind change by the wheel or W or Q made it read released.
 approach_checkpoint_cell() {
     point_at_cell "$((CHECKPOINT_CELL[0] - 1))" "${CHECKPOINT_CELL[1]}"
-    settle
     point_at_cell "${CHECKPOINT_CELL[@]}"
-    settle
     repress_left_button
 }
 
-# The editor must still paint what the keys select. A pointer motion lost on the way in (above)
-# gets one more approach; an editor that stopped responding fails both.
+# Two number keys, one after the other, each painting its kind at the checkpoint cell.
 CHECKPOINTS=0
 checkpoint() {
-    local when=$1 first=$((CHECKPOINTS % 5 + 1)) key seen
+    local when=$1 first=$((CHECKPOINTS % 5 + 1)) key
     kill -0 "$EDITOR_PID" 2>/dev/null || fail "at $when s: expected the editor running; it has exited"
+    approach_checkpoint_cell
     for key in "$first" "$((first % 5 + 1))"; do
-        [[ "$key" != "$first" ]] || approach_checkpoint_cell
-        seen=$(kind_painted "$key") && continue
-        approach_checkpoint_cell
-        seen=$(kind_painted "$key") ||
-            fail "at $when s: expected key $key's kind (centre ${NUMBER_KEY_CENTRES[key]}) painted at cell (${CHECKPOINT_CELL[0]}, ${CHECKPOINT_CELL[1]}) within $CHECKPOINT_TIMEOUT_MS ms, twice, saw $seen"
+        kind_painted "$key" ||
+            fail "at $when s: expected key $key's kind (centre ${NUMBER_KEY_CENTRES[key]}) painted at cell (${CHECKPOINT_CELL[0]}, ${CHECKPOINT_CELL[1]}) within $CHECK_TIMEOUT_MS ms, saw $SEEN_COLOUR"
     done
     CHECKPOINTS=$((CHECKPOINTS + 1))
 }
 
-# One sweep along window row Y (which may lie beyond the window's edges), from 60 px left of the
-# window to 60 px right of it or back, after a kind change made at a cell inside the window.
+# One drag across row Y (window pixels, perhaps outside the window) and beyond both edges, in the
+# next kind of KIND_CHANGES, a frame at each step.
 SWEEPS=0
 sweep() {
-    local y=$1 change=${KIND_CHANGES[SWEEPS % ${#KIND_CHANGES[@]}]} x moves=()
+    local y=$1 change=${KIND_CHANGES[SWEEPS % ${#KIND_CHANGES[@]}]} x
     local inside_y=$(( y < 0 ? 24 : (y > 479 ? 456 : y) ))
     point_at_window_pixel 24 "$inside_y"
     # shellcheck disable=SC2086  # the change is an xdotool command and its argument
     xdotool $change
-    sleep "$RESET_SECONDS"
+    frames_pass
     repress_left_button
     for ((x = -60; x <= 732; x += 36)); do
-        moves+=(mousemove "$((WINDOW_X + (SWEEPS % 2 == 0 ? x : 672 - x)))" "$((WINDOW_Y + y))" sleep "$STEP_SECONDS")
+        xdotool mousemove "$((WINDOW_X + (SWEEPS % 2 == 0 ? x : 672 - x)))" "$((WINDOW_Y + y))"
+        frames_pass 1
     done
-    xdotool "${moves[@]}"
     SWEEPS=$((SWEEPS + 1))
 }
 
@@ -121,6 +110,5 @@ echo "soak: VmRSS every ${CHECKPOINT_SECONDS} s (kB): ${rss_samples[*]}"
 ((growth < RSS_GROWTH_LIMIT_KB)) ||
     fail "expected resident memory to grow by less than $RSS_GROWTH_LIMIT_KB kB from ${CHECKPOINT_SECONDS} s to ${SOAK_SECONDS} s, it grew by $growth kB"
 
-xdotool keydown ctrl keydown F4 sleep 0.05 keyup F4 keyup ctrl
-expect_editor_exit 0 2000 "after Ctrl+F4 at the end of the soak"
+quit_with_ctrl_f4 "after Ctrl+F4 at the end of the soak"
 echo "PASS: ${SOAK_SECONDS} s soak under Xvfb on $DISPLAY"

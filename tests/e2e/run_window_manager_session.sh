@@ -12,8 +12,6 @@ X_PROBE=$2
 # shellcheck source-path=SCRIPTDIR source=x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 
-readonly MOVE_TIMEOUT_MS=2000
-readonly REPAINT_SECONDS=0.3   # the uncovered window is told at once; a few frames to draw it
 readonly ASIDE_MARGIN=48       # between the chooser's window and the editor's: more than a frame's border
 
 # True when the rectangles "X Y WIDTH HEIGHT" $1-$4 and $5-$8 share a pixel.
@@ -24,17 +22,19 @@ rectangles_overlap() {
 # Asks for the chooser's frame at screen pixel (X, Y), as a user dragging it would, and waits until
 # its window has moved. Sets DIALOG_X and DIALOG_Y.
 move_chooser() {
-    local x=$1 y=$2 chooser before placement deadline
+    local x=$1 y=$2 chooser before
     chooser=$(xdotool search --onlyvisible --name "^$DIALOG_TITLE\$")
     [[ "$chooser" =~ ^[0-9]+$ ]] || fail "expected one visible window \"$DIALOG_TITLE\" to move, saw ids [$chooser]"
     before="$DIALOG_X $DIALOG_Y"
     xdotool windowmove "$chooser" "$x" "$y"
-    deadline=$(($(now_ms) + MOVE_TIMEOUT_MS))
-    until placement=$("$X_PROBE" wait-window "$DIALOG_TITLE" 0) && [[ "$placement" != "$before "* ]]; do
-        (($(now_ms) < deadline)) || fail "expected the chooser to move from $before towards $x $y within $MOVE_TIMEOUT_MS ms"
-        sleep 0.01
-    done
-    read -r DIALOG_X DIALOG_Y _ _ <<<"$placement"
+    eventually "$CHECK_TIMEOUT_MS" chooser_moved_from "$before" ||
+        fail "expected the chooser to move from $before towards $x $y within $CHECK_TIMEOUT_MS ms"
+    read -r DIALOG_X DIALOG_Y _ _ <<<"$PLACEMENT"
+}
+
+# Whether the chooser's window is no longer at "X Y"; sets PLACEMENT to where it is.
+chooser_moved_from() {
+    PLACEMENT=$("$X_PROBE" wait-window "$DIALOG_TITLE" 0) && [[ "$PLACEMENT" != "$1 "* ]]
 }
 
 repainted_while_the_chooser_is_open() {
@@ -56,15 +56,13 @@ repainted_while_the_chooser_is_open() {
     chooser=("$DIALOG_X" "$DIALOG_Y" "$DIALOG_WIDTH" "$DIALOG_HEIGHT")
     ! rectangles_overlap "${editor[@]}" "${chooser[@]}" ||
         fail "expected the chooser at ${chooser[*]} to have left the editor's window at ${editor[*]}"
-    sleep "$REPAINT_SECONDS"
-    expect_grid "with the chooser open, after it covered part of the editor's window and moved aside" \
+    expect_grid_as_shown "with the chooser open, after it covered part of the editor's window and moved aside" \
         "$SESSION_DIR/the grid before the chooser.ppm"
 
-    xdotool key Escape
+    tap_keys Escape
     expect_dialog_closed "after Escape in the chooser"
     expect_editor_running "after Escape in the chooser"
-    xdotool keydown ctrl keydown F4 sleep 0.05 keyup F4 keyup ctrl
-    expect_editor_exit 0 1000 "after Ctrl+F4 once the chooser closed"
+    quit_with_ctrl_f4 "after Ctrl+F4 once the chooser closed"
 }
 
 start_private_xvfb

@@ -13,8 +13,12 @@ EDITOR_BINARY=$1
 X_PROBE=$2
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 
-# "WIDTH HEIGHT" of the editor's window.
-window_size() { xwininfo -name blockedit | awk '/^ +Width:/ { w = $2 } /^ +Height:/ { h = $2 } END { print w, h }'; }
+# Whether the editor's window is "WIDTH HEIGHT"; sets SEEN_SIZE to what it is.
+window_is_sized() {
+    SEEN_SIZE=$(xwininfo -name blockedit | awk '/^ +Width:/ { w = $2 } /^ +Height:/ { h = $2 } END { print w, h }')
+    [[ "$SEEN_SIZE" == "$1" ]]
+}
+
 
 start_private_xvfb
 start_editor
@@ -27,26 +31,21 @@ if [[ -n "${NEW_XFT_DPI:-}" ]]; then
     new_cell=$((24 * NEW_WINDOW_FACTOR))
     expected="$((14 * new_cell)) $((10 * new_cell))"
     xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t%s\n' "$NEW_XFT_DPI")"
-    deadline=$(($(now_ms) + 2000))
-    until [[ "$(window_size)" == "$expected" ]]; do
-        (($(now_ms) < deadline)) || fail "expected the window at $expected after Xft.dpi $NEW_XFT_DPI, saw $(window_size)"
-        sleep 0.02
-    done
-    read -r WINDOW_X WINDOW_Y _ <<<"$("$X_PROBE" wait-window blockedit 1000)"
+    eventually "$CHECK_TIMEOUT_MS" window_is_sized "$expected" ||
+        fail "expected the window at $expected after Xft.dpi $NEW_XFT_DPI, saw $SEEN_SIZE"
+    read -r WINDOW_X WINDOW_Y _ <<<"$("$X_PROBE" wait-window blockedit "$WINDOW_TIMEOUT_MS")"
     # A wall block placed at cell (3, 2) through the pointer at the new factor; its centre shows
     # at that factor's cell centre, and the preview, parked at (13, 9), at its own.
-    xdotool mousemove $((WINDOW_X + 3 * new_cell + new_cell / 2)) $((WINDOW_Y + 2 * new_cell + new_cell / 2))
-    settle
-    xdotool mousedown 1 sleep "$BUTTON_HOLD_SECONDS" mouseup 1
-    xdotool mousemove $((WINDOW_X + 13 * new_cell + new_cell / 2)) $((WINDOW_Y + 9 * new_cell + new_cell / 2))
-    settle
-    seen=$("$X_PROBE" pixels blockedit "$((3 * new_cell + new_cell / 2)),$((2 * new_cell + new_cell / 2))")
-    [[ "$seen" == "$WALL_CENTRE" ]] ||
-        fail "expected the wall block placed at cell (3, 2) after the change, its centre $WALL_CENTRE, saw $seen"
-    seen=$("$X_PROBE" pixels blockedit "$((13 * new_cell + new_cell / 2)),$((9 * new_cell + new_cell / 2))")
-    is_preview_of "$WALL_CENTRE" "$seen" || fail "expected the preview at cell (13, 9) after the change, saw $seen"
+    point_at_window_pixel $((3 * new_cell + new_cell / 2)) $((2 * new_cell + new_cell / 2))
+    hold_button 1
+    point_at_window_pixel $((13 * new_cell + new_cell / 2)) $((9 * new_cell + new_cell / 2))
+    eventually "$CHECK_TIMEOUT_MS" pixel_shows $((3 * new_cell + new_cell / 2)),$((2 * new_cell + new_cell / 2)) \
+        is_colour "$WALL_CENTRE" ||
+        fail "expected the wall block placed at cell (3, 2) after the change, its centre $WALL_CENTRE, saw $SEEN_COLOUR"
+    eventually "$CHECK_TIMEOUT_MS" pixel_shows $((13 * new_cell + new_cell / 2)),$((9 * new_cell + new_cell / 2)) \
+        is_preview_of "$WALL_CENTRE" || fail "expected the preview at cell (13, 9) after the change, saw $SEEN_COLOUR"
     echo "ok: Xft.dpi $NEW_XFT_DPI while running gives a ${expected/ /x} window, drawn and pointed at the new factor"
 fi
 "$X_PROBE" close blockedit
-expect_editor_exit 0 2000 "after a close request"
+expect_editor_exit 0 "$EXIT_TIMEOUT_MS" "after a close request"
 echo "PASS: the window at the desktop's scale"

@@ -16,8 +16,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/window_titles.sh"
 
 save_level() {
     open_dialog s
-    type_text "$1"
-    xdotool key Return
+    enter_file_name "$1"
     expect_dialog_closed "after S of \"$1\""
 }
 
@@ -34,6 +33,5 @@ map_keys_for_titled_names
 start_editor
 expect_title "at start-up" blockedit
 titles_follow_saves_and_loads "$SESSION_DIR/levels"
-xdotool keydown ctrl keydown F4 sleep 0.05 keyup F4 keyup ctrl
-expect_editor_exit 0 1000 "after Ctrl+F4"
+quit_with_ctrl_f4 "after Ctrl+F4"
 echo "PASS: every name of the editor's window is its title, with $WINDOW_MANAGER on $DISPLAY"

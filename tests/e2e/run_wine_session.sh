@@ -25,8 +25,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/window_titles.sh"
 
 # A first program in a prefix whose server has exited starts Wine's services too: about 4 s.
 WINDOW_TIMEOUT_MS=20000
-readonly EXIT_TIMEOUT_MS=3000   # a Wine process takes ~0.3 s to end
-readonly SAVE_TIMEOUT_MS=2000   # the file is written after the dialog has closed
 readonly LOAD_FAILED_TITLE="Level not loaded"
 
 readonly LINUX_LEVEL="$SESSION_DIR/linux/level.lvl"
@@ -60,23 +58,18 @@ edit_the_level() {
     remove_at 3 1
 }
 
-ctrl_f4() { xdotool keydown ctrl keydown F4 sleep 0.05 keyup F4 keyup ctrl; }
-
 # KEY opens a file dialog, where PATH is typed; waits until the dialog has closed.
 choose_file() {
     local key=$1 path=$2
     open_dialog "$key"
-    type_text "$path"
-    xdotool key Return
+    enter_file_name "$path"
     expect_dialog_closed "after $key of \"$path\""
 }
 
 # The file is written a moment after the dialog has closed.
 expect_level_saved() {
-    local file=$1 what=$2 deadline size
-    deadline=$(($(now_ms) + SAVE_TIMEOUT_MS))
-    until [[ -f "$file" ]] || (($(now_ms) > deadline)); do sleep 0.02; done
-    [[ -f "$file" ]] || fail "$what: expected the file \"$file\" within $SAVE_TIMEOUT_MS ms, found none"
+    local file=$1 what=$2 size
+    eventually "$CHECK_TIMEOUT_MS" test -f "$file" || fail "$what: expected the file \"$file\" within $CHECK_TIMEOUT_MS ms, found none"
     size=$(stat -c %s "$file")
     [[ "$size" == "$LEVEL_FILE_SIZE" ]] || fail "$what: expected $LEVEL_FILE_SIZE bytes in \"$file\", saw $size"
 }
@@ -91,8 +84,7 @@ session_in_the_linux_editor() {
     snapshot_grid "$SESSION_IMAGE"
     choose_file s "$LINUX_LEVEL"
     expect_level_saved "$LINUX_LEVEL" "S in the Linux editor"
-    ctrl_f4
-    expect_editor_exit 0 1000 "of the Linux editor after Ctrl+F4"
+    quit_with_ctrl_f4 "of the Linux editor after Ctrl+F4"
 }
 
 start_windows_editor() {
@@ -123,8 +115,7 @@ session_in_the_windows_editor() {
         fail "after S in blockedit.exe: expected the title \"$SAVED_TITLE\", saw \"$(editor_title)\""
     echo "ok: S through the Windows save dialog wrote the Linux editor's $LEVEL_FILE_SIZE bytes, titled \"$SAVED_TITLE\""
 
-    ctrl_f4
-    expect_editor_exit 0 "$EXIT_TIMEOUT_MS" "of blockedit.exe after Ctrl+F4"
+    quit_with_ctrl_f4 "of blockedit.exe after Ctrl+F4"
     echo "ok: Ctrl+F4 ended blockedit.exe with status 0"
 }
 
@@ -136,7 +127,8 @@ loads_in_a_fresh_windows_editor() {
     "$X_PROBE" wait-focus "$DIALOG_TITLE" "$DIALOG_TIMEOUT_MS" ||
         fail "after L: expected the open dialog \"$DIALOG_TITLE\" to take the keyboard"
     xdotool keyup l
-    xdotool key Escape
+    dialog_settles
+    tap_keys Escape
     expect_dialog_closed "after Escape in the open dialog, L let go there"
     echo "ok: Escape closed the open dialog, with the L that opened it let go there"
     choose_file l "$(windows_path "$WINDOWS_LEVEL")"
@@ -145,14 +137,13 @@ loads_in_a_fresh_windows_editor() {
 
     head -c $((LEVEL_FILE_SIZE - 1)) "$WINDOWS_LEVEL" >"$SHORT_LEVEL"
     open_dialog l
-    type_text "$(windows_path "$SHORT_LEVEL")"
-    xdotool key Return
+    enter_file_name "$(windows_path "$SHORT_LEVEL")"
     "$X_PROBE" wait-window "$LOAD_FAILED_TITLE" "$DIALOG_TIMEOUT_MS" >/dev/null ||
         fail "after L of a $((LEVEL_FILE_SIZE - 1))-byte file: expected a message \"$LOAD_FAILED_TITLE\""
     expect_only_transient "$LOAD_FAILED_TITLE" "after L of a short file"
     "$X_PROBE" wait-focus "$LOAD_FAILED_TITLE" "$FOCUS_TIMEOUT_MS" ||
         fail "after L of a short file: expected the message to take the keyboard"
-    xdotool key Return
+    tap_keys Return
     expect_dialog_closed "after Return in the message"
     expect_grid "after the refused load" "$SESSION_IMAGE"
     key_then_place 5 10 6
@@ -177,8 +168,7 @@ titles_in_a_fresh_windows_editor() {
     start_windows_editor
     expect_title "at the start of blockedit.exe" blockedit
     titles_follow_saves_and_loads "$SESSION_DIR/titled"
-    ctrl_f4
-    expect_editor_exit 0 "$EXIT_TIMEOUT_MS" "of blockedit.exe after Ctrl+F4"
+    quit_with_ctrl_f4 "of blockedit.exe after Ctrl+F4"
 }
 
 start_private_xvfb

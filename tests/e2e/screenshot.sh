@@ -13,7 +13,6 @@ OUT=$3
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 
 readonly CONVERT=/usr/bin/convert  # ImageMagick; another convert may come first on PATH
-readonly STEP_SECONDS=0.04         # between selection keys and drag steps: two frames or more
 
 # Catalogue positions reached by a number key (key 1 = position 0, ... key 5 = position 16).
 readonly HOTKEY_POSITIONS=(0 1 6 11 16)
@@ -22,12 +21,8 @@ readonly HOTKEY_POSITIONS=(0 1 6 11 16)
 select_kind() {
     local position=$1 key=5 steps
     while ((HOTKEY_POSITIONS[key - 1] > position)); do key=$((key - 1)); done
-    xdotool key "$key"
-    for ((steps = position - HOTKEY_POSITIONS[key - 1]; steps > 0; steps--)); do
-        sleep "$STEP_SECONDS"
-        xdotool key w
-    done
-    sleep "$STEP_SECONDS"
+    press_key "$key"
+    for ((steps = position - HOTKEY_POSITIONS[key - 1]; steps > 0; steps--)); do press_key w; done
 }
 
 # Drags with the left button held over the cells given as "COL,ROW".
@@ -35,11 +30,10 @@ paint_cells() {
     local cell
     point_at_cell "${1%,*}" "${1#*,}"
     xdotool mousedown 1
-    for cell in "$@"; do
-        point_at_cell "${cell%,*}" "${cell#*,}"
-        sleep "$STEP_SECONDS"
-    done
+    frames_pass
+    for cell in "$@"; do point_at_cell "${cell%,*}" "${cell#*,}"; done
     xdotool mouseup 1
+    frames_pass
 }
 
 wall_border() {
@@ -78,7 +72,6 @@ done
 # Leave a red arrow's preview over an empty cell.
 select_kind 7
 point_at_cell 8 5
-settle
 
 "$CONVERT" -version >/dev/null || fail "expected ImageMagick at $CONVERT"
 import -window root "$SESSION_DIR/screen.png"

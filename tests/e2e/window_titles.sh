@@ -3,7 +3,6 @@
 # UTF-8. Sourced after x_session.sh by the window tests of each build; the caller defines
 # save_level PATH and load_level PATH, which press S or L and answer its dialog with PATH.
 
-readonly TITLE_TIMEOUT_MS=2000  # a save's title is set once the editor's window has the keyboard back
 # A name of ASCII alone, and one that the C locale cannot convert.
 readonly TITLED_LEVEL_NAMES=("my level 7.lvl" "niveau é ü 3.lvl")
 # Keys that type what the names hold beyond ASCII, bound before the editor starts. xdotool would
@@ -35,19 +34,20 @@ window_titles() {
 
 # Waits until every name the desktop reads of the editor's window is EXPECTED.
 expect_title() {
-    local after=$1 expected=$2 window seen line differing deadline
-    deadline=$(($(now_ms) + TITLE_TIMEOUT_MS))
-    while :; do
-        window=$(xdotool search --onlyvisible --pid "$EDITOR_PID" | head -n 1)
-        [[ -n "$window" ]] || fail "$after: found no viewable window of the editor"
-        seen=$(window_titles "$window")
-        differing=0
-        while IFS= read -r line; do [[ "${line#*: }" == "$expected" ]] || differing=1; done <<<"$seen"
-        ((differing)) || return 0
-        (($(now_ms) < deadline)) || fail "$after: expected every name of the window to be \"$expected\", saw:
-$seen"
-        sleep 0.02
-    done
+    local after=$1 expected=$2
+    SEEN_TITLES="(no viewable window of the editor)"
+    eventually "$CHECK_TIMEOUT_MS" window_titles_are "$expected" ||
+        fail "$after: expected every name of the window to be \"$expected\", saw:
+$SEEN_TITLES"
+}
+
+# Whether every name the desktop reads of the editor's window is EXPECTED; sets SEEN_TITLES.
+window_titles_are() {
+    local window line
+    window=$(xdotool search --onlyvisible --pid "$EDITOR_PID" | head -n 1)
+    [[ -n "$window" ]] || return 1
+    SEEN_TITLES=$(window_titles "$window")
+    while IFS= read -r line; do [[ "${line#*: }" == "$1" ]] || return 1; done <<<"$SEEN_TITLES"
 }
 
 # A stroke, a save, a stroke and a load for each name, in FOLDER: the title follows each step.

@@ -30,4 +30,10 @@ add_test(NAME windows_level_tool_equals_linux
   COMMAND ${PROJECT_SOURCE_DIR}/tools/with_wine.sh ${BLOCKEDIT_WINE_PREFIX}
           bash ${CMAKE_CURRENT_LIST_DIR}/run_wine_level_tool.sh $<TARGET_FILE:blockedit-level>
           ${BLOCKEDIT_HOST_BUILD}/blockedit-level ${PROJECT_SOURCE_DIR}/docs/sample.lvl)
-set_tests_properties(windows_level_tool_equals_linux PROPERTIES TIMEOUT 60)
+set_tests_properties(windows_level_tool_equals_linux PROPERTIES TIMEOUT 60 FIXTURES_REQUIRED wine_prefix)
+
+# The unit tests' prefix keeps its server for a while after its last program, so that each program
+# starts at once (tools/wine_prefix.sh): once every test in it has run, the server ends.
+add_test(NAME wine_prefix_server_ends
+  COMMAND ${PROJECT_SOURCE_DIR}/tools/with_wine.sh ${BLOCKEDIT_WINE_PREFIX} sh -c "wineserver -k; wineserver -w")
+set_tests_properties(wine_prefix_server_ends PROPERTIES FIXTURES_CLEANUP wine_prefix)

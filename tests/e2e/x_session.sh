@@ -16,21 +16,38 @@ readonly CELL_PIXELS=$((24 * WINDOW_FACTOR))
 readonly WINDOW_WIDTH=$((14 * CELL_PIXELS)) WINDOW_HEIGHT=$((10 * CELL_PIXELS))
 readonly SCREEN_WIDTH=${SCREEN_WIDTH:-1280} SCREEN_HEIGHT=${SCREEN_HEIGHT:-1024}  # the chooser opens about 1096x822
 readonly XFT_DPI=${XFT_DPI:-}
-readonly SETTLE_SECONDS=0.1     # input reaches the editor in ~10 ms; 6 frames to act on it and show it
-readonly BUTTON_HOLD_SECONDS=0.08  # a button must be down when a frame polls it
+# Every input step waits until the editor can have acted on it: the frame that may have begun
+# before the input arrived, and two that began after. The preview pulses, so frames at rest draw.
+readonly FRAMES_PER_INPUT=3
+# A toolkit's dialog answers at its own pace: once it has drawn nothing for this long, it has.
+readonly DIALOG_QUIET_MS=300
 readonly DIALOG_TITLE="Select level:"
-readonly TYPING_PAUSE_SECONDS=0.3  # the chooser's entries drop a key sent right after typing
 # No level ever has a block here: the preview waits on this cell while the screen is read.
 readonly PARKING_COL=13 PARKING_ROW=9
-# Not read-only, so that a session under valgrind or Wine can wait longer.
-WINDOW_TIMEOUT_MS=5000
-DIALOG_TIMEOUT_MS=5000          # the first chooser takes ~400 ms to appear, later ones ~100 ms
-FOCUS_TIMEOUT_MS=2000
+# Deadlines: they bound a failure, a passing test never waits for them. Not read-only, so that a
+# session under valgrind or Wine can wait longer.
+WINDOW_TIMEOUT_MS=10000
+DIALOG_TIMEOUT_MS=10000         # the first chooser takes ~400 ms to appear, later ones ~100 ms
+FOCUS_TIMEOUT_MS=10000
+FRAME_TIMEOUT_MS=10000
+CHECK_TIMEOUT_MS=10000          # for what the screen shows
+EXIT_TIMEOUT_MS=10000
 
 SESSION_DIR=$(mktemp -d /tmp/blockedit-e2e.XXXXXX)
 XVFB_PID=""
 WINDOW_MANAGER_PID=""
 EDITOR_PID=""
+
+# What every program of the session sees, whatever else the machine holds or the caller set: a
+# home and runtime folder of its own; a session bus address where nothing listens, so that no
+# bus is started for it; no accessibility bus and no dconf. GTK's cursor blink and animations are
+# off: they draw without end, and a dialog must come to rest after each input.
+export HOME="$SESSION_DIR/home" XDG_RUNTIME_DIR="$SESSION_DIR/runtime"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$SESSION_DIR/no-session-bus" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
+unset WAYLAND_DISPLAY
+mkdir -p "$XDG_CONFIG_HOME/gtk-3.0" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+printf '[Settings]\ngtk-cursor-blink=false\ngtk-enable-animations=false\n' >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -50,6 +67,8 @@ stop_process() {
 
 end_session() {
     if [[ -n "$EDITOR_PID" ]]; then stop_process "$EDITOR_PID"; fi
+    # A Wine session's programs belong to its prefix's server, which would outlive them a while.
+    if [[ -n "${WINEPREFIX:-}" ]]; then wineserver -k 2>/dev/null && wineserver -w 2>/dev/null || true; fi
     if [[ -n "$WINDOW_MANAGER_PID" ]]; then stop_process "$WINDOW_MANAGER_PID"; fi
     if [[ -n "$XVFB_PID" ]]; then stop_process "$XVFB_PID"; fi
     rm -rf "$SESSION_DIR"
@@ -104,37 +123,40 @@ start_private_xvfb() {
 # Starts openbox with Debian's settings for it, none of the caller's, and waits until it manages
 # the screen: it frames, places and focuses the windows mapped from then on. Sets WINDOW_MANAGER.
 start_window_manager() {
-    local ready="$SESSION_DIR/window manager ready" deadline
-    mkdir -p "$SESSION_DIR/home"
+    local ready="$SESSION_DIR/window manager ready"
     # openbox announces itself on the root window before it has finished starting (its fonts, its
-    # menus); a window mapped meanwhile waits for it, and SDL waits with it. Its startup command
-    # runs once it has.
-    HOME="$SESSION_DIR/home" XDG_CONFIG_HOME="$SESSION_DIR/home/.config" \
-        openbox --sm-disable --startup "touch '$ready'" >"$SESSION_DIR/window-manager.log" 2>&1 &
+    # menus); a window mapped meanwhile waits for it, and the editor waits with it. Its startup
+    # command runs once it has.
+    openbox --sm-disable --startup "touch '$ready'" >"$SESSION_DIR/window-manager.log" 2>&1 &
     WINDOW_MANAGER_PID=$!
     # shellcheck disable=SC2034  # read by the callers
-    WINDOW_MANAGER=$("$X_PROBE" wait-window-manager 5000) ||
-        fail "expected openbox to manage the screen within 5 s; its output: $(cat "$SESSION_DIR/window-manager.log")"
-    deadline=$(($(now_ms) + 20000))
-    until [[ -e "$ready" ]]; do
-        (($(now_ms) < deadline)) ||
-            fail "expected openbox to finish starting within 20 s; its output: $(cat "$SESSION_DIR/window-manager.log")"
+    WINDOW_MANAGER=$("$X_PROBE" wait-window-manager "$WINDOW_TIMEOUT_MS") ||
+        fail "expected openbox to manage the screen within $WINDOW_TIMEOUT_MS ms; its output: $(cat "$SESSION_DIR/window-manager.log")"
+    eventually "$WINDOW_TIMEOUT_MS" test -e "$ready" ||
+        fail "expected openbox to finish starting within $WINDOW_TIMEOUT_MS ms; its output: $(cat "$SESSION_DIR/window-manager.log")"
+}
+
+# Runs COMMAND [ARGUMENT...] every 10 ms until it succeeds, for at most TIMEOUT_MS; fails (status
+# 1) if it never did. A function run so can leave what it saw last in a variable for the message.
+eventually() {
+    local deadline=$(($(now_ms) + $1))
+    shift
+    until "$@"; do
+        (($(now_ms) < deadline)) || return 1
         sleep 0.01
     done
 }
 
-# Starts the editor as a user would, with a throw-away HOME, and waits until its frame loop runs:
-# input sent before that is dropped, since opening the window empties the input state. The sign
-# is the first kind's preview (the wall block) under the pointer, which only frames draw; the
-# pointer is moved between two cells so that the editor sees it arrive at cell (7, 5).
+# Starts the editor as a user would and waits until its frame loop runs: input sent before that
+# is dropped, since opening the window empties the input state. The sign is the first kind's
+# preview (the wall block) under the pointer, which only frames draw; the pointer is moved between
+# two cells so that the editor sees it arrive at cell (7, 5).
 # Sets WINDOW_X, WINDOW_Y (screen position of the client area) and EDITOR_PID.
 start_editor() {
-    mkdir -p "$SESSION_DIR/home"
     # Out of the window's way: a server's pointer starts at the screen's centre, which is cell
     # (7, 5) of the centred window, and the preview there could be seen before the moves below.
     xdotool mousemove 0 0
-    HOME="$SESSION_DIR/home" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory \
-        "${EDITOR_BINARY[@]}" >"$SESSION_DIR/editor.out" 2>"$SESSION_DIR/editor.err" &
+    "${EDITOR_BINARY[@]}" >"$SESSION_DIR/editor.out" 2>"$SESSION_DIR/editor.err" &
     EDITOR_PID=$!
     local placement width height
     placement=$("$X_PROBE" wait-window blockedit "$WINDOW_TIMEOUT_MS") ||
@@ -142,45 +164,80 @@ start_editor() {
     read -r WINDOW_X WINDOW_Y width height <<<"$placement"
     [[ "$width x $height" == "$WINDOW_WIDTH x $WINDOW_HEIGHT" ]] ||
         fail "expected a ${WINDOW_WIDTH}x$WINDOW_HEIGHT window, saw ${width}x${height}"
-    point_at_cell 6 5
-    point_at_cell 7 5
-    local preview_pixel="$((7 * CELL_PIXELS + CELL_PIXELS / 2)),$((5 * CELL_PIXELS + CELL_PIXELS / 2))" colour deadline
-    deadline=$(($(now_ms) + 2000))
-    # Not merely any colour: until the first frame, the window shows what lay beneath it, Xvfb's
-    # grey root pattern.
-    until colour=$("$X_PROBE" pixels blockedit "$preview_pixel") && is_preview_of "$WALL_CENTRE" "$colour"; do
-        (($(now_ms) < deadline)) || fail "expected the wall block's preview at cell (7, 5) within 2 s of the window"
-        sleep 0.01
-    done
+    # Until the first frame the window shows what lay beneath it, Xvfb's grey root pattern, and the
+    # editor takes no input: the pointer moves again until a frame has shown the preview.
+    SEEN_COLOUR=""
+    eventually "$CHECK_TIMEOUT_MS" preview_arrives_at_cell 7 5 ||
+        fail "expected the wall block's preview at cell (7, 5) within $CHECK_TIMEOUT_MS ms of the window, saw ${SEEN_COLOUR:-no pixels}"
 }
 
-settle() { sleep "$SETTLE_SECONDS"; }
+# Moves the pointer into cell (COL, ROW) from its left neighbour; true once the wall block's preview
+# shows there. Sets SEEN_COLOUR.
+preview_arrives_at_cell() {
+    local col=$1 row=$2
+    xdotool mousemove "$((WINDOW_X + (col - 1) * CELL_PIXELS + CELL_PIXELS / 2))" "$((WINDOW_Y + row * CELL_PIXELS + CELL_PIXELS / 2))" \
+        mousemove "$((WINDOW_X + col * CELL_PIXELS + CELL_PIXELS / 2))" "$((WINDOW_Y + row * CELL_PIXELS + CELL_PIXELS / 2))"
+    pixel_shows "$((col * CELL_PIXELS + CELL_PIXELS / 2)),$((row * CELL_PIXELS + CELL_PIXELS / 2))" is_preview_of "$WALL_CENTRE"
+}
+
+# --- input: each step returns once the editor can have acted on it ----------------------------
+
+# Waits until the editor's window has drawn COUNT frames (FRAMES_PER_INPUT unless given).
+frames_pass() {
+    "$X_PROBE" wait-frames blockedit "${1:-$FRAMES_PER_INPUT}" "$FRAME_TIMEOUT_MS" ||
+        fail "expected the editor to draw ${1:-$FRAMES_PER_INPUT} frames within $FRAME_TIMEOUT_MS ms"
+}
 
 # Window pixel (X, Y) in screen coordinates; X and Y may lie outside the window.
 point_at_window_pixel() {
     xdotool mousemove "$((WINDOW_X + $1))" "$((WINDOW_Y + $2))"
+    frames_pass
 }
 
 point_at_cell() {
     point_at_window_pixel "$(($1 * CELL_PIXELS + CELL_PIXELS / 2))" "$(($2 * CELL_PIXELS + CELL_PIXELS / 2))"
 }
 
-# X button 1 is left, 3 is right.
+# X button 1 is left, 3 is right. A frame sees it held, then one sees it let go.
 hold_button() {
     xdotool mousedown "$1"
-    sleep "$BUTTON_HOLD_SECONDS"
+    frames_pass
     xdotool mouseup "$1"
+    frames_pass
 }
 
 # Press and release reach the server back to back, and so the editor within one frame.
-# A tap acts where the pointer is when a frame reads it: moving on before that would move the tap.
-tap_button() { "$X_PROBE" tap-button "$1"; settle; }
+tap_button() {
+    "$X_PROBE" tap-button "$1"
+    frames_pass
+}
 
 place_at() { point_at_cell "$1" "$2"; hold_button 1; }
 remove_at() { point_at_cell "$1" "$2"; hold_button 3; }
 
-press_key() { xdotool key "$1"; settle; }
+# Taps each key named (X keysyms, as Return or F4), in turn. Each press goes with its release: one
+# released late, on a busy machine, would be typed again by the server's auto-repeat.
+tap_keys() {
+    local key
+    for key in "$@"; do "$X_PROBE" chord "$key" || fail "could not tap the key $key"; done
+}
+
+press_key() {
+    tap_keys "$1"
+    frames_pass
+}
 key_then_place() { press_key "$1"; place_at "$2" "$3"; }
+
+# X button 4 is one wheel notch away from the user, 5 one towards.
+turn_wheel_forward() { xdotool click 4; frames_pass; }
+turn_wheel_back() { xdotool click 5; frames_pass; }
+
+# Holds the left Ctrl and F4 until the editor has ended, then lets them go.
+quit_with_ctrl_f4() {
+    xdotool keydown ctrl keydown F4
+    expect_editor_exit 0 "$EXIT_TIMEOUT_MS" "$1"
+    xdotool keyup F4 keyup ctrl
+}
 
 # The opaque colour of image pixel (12, 12), a cell's centre, of the kinds the sessions place.
 # shellcheck disable=SC2034  # read by the callers
@@ -202,22 +259,29 @@ is_preview_of() {
     done
 }
 
-# X button 4 is one wheel notch away from the user, 5 one towards.
-turn_wheel_forward() { xdotool click 4; settle; }
-turn_wheel_back() { xdotool click 5; settle; }
+# Whether window pixel "X,Y" shows what PREDICATE says of OPAQUE (is_colour, is_block_of or
+# is_preview_of, each taking OPAQUE and the colour seen); sets SEEN_COLOUR.
+pixel_shows() {
+    SEEN_COLOUR=$("$X_PROBE" pixels blockedit "$1") && "$2" "$3" "$SEEN_COLOUR"
+}
+
+is_colour() { [[ "$1" == "$2" ]]; }
+
+# Whether SAMPLE is the OPAQUE colour of a placed block, with perhaps the preview of its own kind
+# drawn over it.
+is_block_of() { colour_close "$2" "$1"; }
 
 # Waits up to TIMEOUT_MS for the editor to end and checks its exit status.
 expect_editor_exit() {
-    local expected_status=$1 timeout_ms=$2 after=$3 deadline status=0
-    deadline=$(($(now_ms) + timeout_ms))
-    while kill -0 "$EDITOR_PID" 2>/dev/null; do
-        (($(now_ms) < deadline)) || fail "expected the editor to exit within $timeout_ms ms $after; it is still running"
-        sleep 0.01
-    done
+    local expected_status=$1 timeout_ms=$2 after=$3 status=0
+    eventually "$timeout_ms" editor_has_ended ||
+        fail "expected the editor to exit within $timeout_ms ms $after; it is still running"
     wait "$EDITOR_PID" || status=$?
     EDITOR_PID=""
     [[ "$status" == "$expected_status" ]] || fail "expected exit status $expected_status $after, saw $status"
 }
+
+editor_has_ended() { ! kill -0 "$EDITOR_PID" 2>/dev/null; }
 
 expect_editor_running() {
     kill -0 "$EDITOR_PID" 2>/dev/null || fail "expected the editor to keep running $1; it has exited"
@@ -239,7 +303,6 @@ colour_close() {
 # size, so that its preview covers no other cell.
 snapshot_grid() {
     point_at_cell "$PARKING_COL" "$PARKING_ROW"
-    settle
     "$X_PROBE" save-image blockedit "$1" || fail "could not read the window's pixels"
 }
 
@@ -267,15 +330,28 @@ cell_span() {
         END { if (cells) printf " (%d cells in columns %d-%d, rows %d-%d)", cells, left, right, top, bottom }'
 }
 
-# The grid on screen equals the image REFERENCE in every cell but exactly the cells "COL,ROW" given.
+# Whether the window's grid differs from the image REFERENCE in exactly the cells EXPECTED (lines
+# "COL,ROW", sorted). Sets SEEN_CELLS to the cells it differs in.
+grid_differs_in() {
+    "$X_PROBE" save-image blockedit "$SESSION_DIR/now.ppm" || fail "could not read the window's pixels"
+    SEEN_CELLS=$(differing_cells "$1" "$SESSION_DIR/now.ppm")
+    [[ "$SEEN_CELLS" == "$2" ]]
+}
+
+# With the preview parked, the grid on screen comes to equal the image REFERENCE in every cell but
+# exactly the cells "COL,ROW" given.
 expect_grid() {
-    local what=$1 reference=$2 expected seen cell
+    point_at_cell "$PARKING_COL" "$PARKING_ROW"
+    expect_grid_as_shown "$@"
+}
+
+# The same while a dialog is open, where the editor runs no frames.
+expect_grid_as_shown() {
+    local what=$1 reference=$2 expected cell
     shift 2
-    snapshot_grid "$SESSION_DIR/now.ppm"
     expected=$(for cell in "$@"; do echo "$cell"; done | sort)
-    seen=$(differing_cells "$reference" "$SESSION_DIR/now.ppm")
-    [[ "$seen" == "$expected" ]] ||
-        fail "$what: expected the grid to differ from $(basename "$reference" .ppm) in the cells [${expected//$'\n'/ }], saw differences in [${seen//$'\n'/ }]$(cell_span <<<"$seen")"
+    eventually "$CHECK_TIMEOUT_MS" grid_differs_in "$reference" "$expected" ||
+        fail "$what: expected the grid to differ from $(basename "$reference" .ppm) in the cells [${expected//$'\n'/ }], saw differences in [${SEEN_CELLS//$'\n'/ }]$(cell_span <<<"$SEEN_CELLS")"
 }
 
 # --- icons -------------------------------------------------------------------------------------
@@ -310,45 +386,66 @@ png_as_icon_image() {
 # The window named TITLE, and no other, stands above the editor's window (transient for it).
 expect_only_transient() {
     local title=$1 after=$2 transients
-    transients=$("$X_PROBE" wait-transients blockedit 1 1000) ||
+    transients=$("$X_PROBE" wait-transients blockedit 1 "$DIALOG_TIMEOUT_MS") ||
         fail "$after: expected \"$title\" to be transient for the editor's window"
     [[ "$transients" == "$title" ]] ||
         fail "$after: expected \"$title\" as the only window transient for the editor, saw \"$transients\""
+}
+
+# Waits until the dialog TITLE (the chooser unless given) has answered the input sent to it.
+dialog_settles() {
+    local title=${1-$DIALOG_TITLE}
+    "$X_PROBE" wait-still "$title" "$DIALOG_QUIET_MS" "$DIALOG_TIMEOUT_MS" ||
+        fail "expected the dialog \"$title\" to come to rest within $DIALOG_TIMEOUT_MS ms"
 }
 
 # Presses KEY and waits until the chooser is up, stacked for the editor's window, with the keyboard.
 # Sets DIALOG_X, DIALOG_Y, DIALOG_WIDTH and DIALOG_HEIGHT (screen pixels of its window).
 open_dialog() {
     local key=$1 placement
-    xdotool key "$key"
+    tap_keys "$key"
     placement=$("$X_PROBE" wait-window "$DIALOG_TITLE" "$DIALOG_TIMEOUT_MS") ||
         fail "after $key: expected a window \"$DIALOG_TITLE\" within $DIALOG_TIMEOUT_MS ms"
     # shellcheck disable=SC2034  # read by the callers
     read -r DIALOG_X DIALOG_Y DIALOG_WIDTH DIALOG_HEIGHT <<<"$placement"
     expect_only_transient "$DIALOG_TITLE" "after $key"
     "$X_PROBE" wait-focus "$DIALOG_TITLE" "$FOCUS_TIMEOUT_MS" || fail "after $key: expected the dialog to take the keyboard"
+    dialog_settles
 }
 
-# The text is UTF-8 whatever the caller's locale: xdotool reads it by the locale's encoding.
+# Types the UTF-8 TEXT into the dialog, whatever the caller's locale.
 type_text() {
-    LC_ALL=C.UTF-8 xdotool type --delay 12 "$1"
-    sleep "$TYPING_PAUSE_SECONDS"
+    "$X_PROBE" type "$1" || fail "could not type \"$1\""
+    dialog_settles
 }
 
-# The open chooser has a location entry behind Ctrl+L; Delete drops what inline completion added.
-choose_in_open_dialog() {
-    xdotool key ctrl+l
-    sleep "$TYPING_PAUSE_SECONDS"
+# Types PATH into the dialog's name field, which has the keyboard, and presses Return. The name
+# goes in before a character that Delete then takes away: with the cursor short of the end, GTK's
+# file name entry completes nothing inline, whose completions, computed as each folder loads, can
+# land out of turn among the keys typed meanwhile.
+enter_file_name() {
+    "$X_PROBE" type '#' || fail "could not type #"
+    tap_keys Left
     type_text "$1"
-    xdotool key Delete Return
+    tap_keys Delete
+    dialog_settles
+    tap_keys Return
+}
+
+# The open chooser has a location entry behind Ctrl+L.
+choose_in_open_dialog() {
+    "$X_PROBE" chord Control_L l || fail "could not press Ctrl+L"
+    dialog_settles
+    enter_file_name "$1"
 }
 
 # Waits until no dialog of the editor is left and its window has the keyboard back (with no window
-# manager nobody else gives it back), then lets the command finish and frames run.
+# manager nobody else gives it back), then until the editor has run frames again: the command
+# that opened the dialog has ended.
 expect_dialog_closed() {
     local after=$1
     "$X_PROBE" wait-transients blockedit 0 "$DIALOG_TIMEOUT_MS" >/dev/null ||
         fail "$after: expected the editor's dialogs to close within $DIALOG_TIMEOUT_MS ms"
     "$X_PROBE" wait-focus blockedit "$FOCUS_TIMEOUT_MS" || fail "$after: expected the keyboard back in the editor's window"
-    settle
+    frames_pass
 }

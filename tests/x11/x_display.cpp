@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "x11/x_display.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -8,6 +9,7 @@
 #include <poll.h>
 
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <stdexcept>
 
@@ -282,6 +284,46 @@ void XDisplay::tapKey(std::string_view keysymName) {
     sendChord({keycode});
 }
 
+namespace {
+
+// The code points of UTF-8 text; throws on a malformed sequence.
+std::vector<char32_t> codePointsOf(std::string_view utf8) {
+    std::vector<char32_t> points;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+        if (length == 0 || at + static_cast<std::size_t>(length) > utf8.size())
+            throw std::runtime_error("the text to type is not UTF-8");
+        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+        for (int next = 1; next < length; ++next) point = point << 6 | (static_cast<unsigned char>(utf8[at + next]) & 0x3F);
+        points.push_back(point);
+        at += static_cast<std::size_t>(length);
+    }
+    return points;
+}
+
+}  // namespace
+
+void XDisplay::typeText(std::string_view utf8) {
+    const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+    for (const char32_t point : codePointsOf(utf8)) {
+        // Latin-1 keysyms are their code points; the others are the code point with 0x1000000.
+        const KeySym keysym = point < 0x100 ? point : 0x1000000 | point;
+        const KeyCode keycode = XKeysymToKeycode(display_, keysym);
+        if (keycode == 0) {
+            char name[16];
+            std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(point));
+            throw std::runtime_error(std::string("no key types ") + name);
+        }
+        const bool shifted = XkbKeycodeToKeysym(display_, keycode, 0, 0) != keysym;
+        if (shifted) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+        XTestFakeKeyEvent(display_, keycode, True, CurrentTime);
+        XTestFakeKeyEvent(display_, keycode, False, CurrentTime);
+        if (shifted) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+    }
+    XSync(display_, False);
+}
+
 void XDisplay::tapButton(unsigned button) {
     XTestFakeButtonEvent(display_, button, True, CurrentTime);
     XTestFakeButtonEvent(display_, button, False, CurrentTime);
@@ -303,6 +345,36 @@ void XDisplay::requestClose(Window window) {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, window, False, NoEventMask, &event);
     XSync(display_, False);
+}
+
+bool XDisplay::ping(Window window, double deadlineMs) {
+    // The answer goes to the root window for whoever listens to its substructure.
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display_, root_, &attributes);
+    XSelectInput(display_, root_, attributes.your_event_mask | SubstructureNotifyMask);
+    const Atom protocols = XInternAtom(display_, "WM_PROTOCOLS", False);
+    const Atom pingAtom = XInternAtom(display_, "_NET_WM_PING", False);
+    // A time stamp of the ping's own, which the answer must carry back.
+    const long stamp = static_cast<long>(monotonicMs()) & 0x7FFFFFFF;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(pingAtom);
+    event.xclient.data.l[1] = stamp;
+    event.xclient.data.l[2] = static_cast<long>(window);
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XSync(display_, False);
+    while (const std::optional<XEvent> next = nextEvent(deadlineMs)) {
+        const XClientMessageEvent& answer = next->xclient;
+        if (next->type == ClientMessage && answer.window == root_ && answer.message_type == protocols &&
+            static_cast<Atom>(answer.data.l[0]) == pingAtom && answer.data.l[1] == stamp &&
+            static_cast<Window>(answer.data.l[2]) == window) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace blockedit::x11

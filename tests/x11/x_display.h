@@ -78,11 +78,18 @@ public:
     // Presses the keys in order and releases them in reverse.
     void sendChord(const std::vector<KeyCode>& keycodes);
     void tapKey(std::string_view keysymName);  // throws when no key types it
+    // Types UTF-8 text, each character a tap of the key that types it (with Shift held where its
+    // keysym is the key's second), all sent at once: a release never comes late enough for the
+    // server's auto-repeat. Throws when a character is on no key.
+    void typeText(std::string_view utf8);
     void tapButton(unsigned button);
     // The key `keycode` types `keysym` from now on, for every program.
     void rebindKey(KeyCode keycode, KeySym keysym);
     // The WM_DELETE_WINDOW request a window manager sends for the close box.
     void requestClose(Window window);
+    // Sends `window` the _NET_WM_PING a window manager sends to see whether its program answers,
+    // and waits until the answer comes back on the root window; false when none comes in time.
+    bool ping(Window window, double deadlineMs);
 
 private:
     Window clientOf(Window topLevel) const;

@@ -8,16 +8,24 @@
 //                                          waits until exactly COUNT viewable top-level windows are
 //                                          transient for NAME (its dialogs); prints their names
 //   x_probe wait-focus NAME TIMEOUT_MS    waits until the keyboard focus is in NAME
+//   x_probe wait-frames NAME COUNT TIMEOUT_MS
+//                                          waits until NAME has drawn COUNT frames from now on
+//   x_probe wait-still NAME QUIET_MS TIMEOUT_MS
+//                                          waits until NAME has drawn nothing for QUIET_MS
 //   x_probe pixels NAME X,Y [X,Y ...]      prints the RRGGBB on screen at each point of NAME's
 //                                          client area, one per line, from one XGetImage
 //   x_probe save-image NAME FILE [X,Y,W,H] writes what the screen shows in NAME's client area, or
 //                                          in that part of it, to FILE as a binary PPM
 //   x_probe close NAME                     sends NAME the WM_DELETE_WINDOW request a window manager
 //                                          sends for the close box
+//   x_probe ping NAME TIMEOUT_MS           sends NAME a _NET_WM_PING and waits for its answer on the
+//                                          root window, as a window manager does
 //   x_probe key KEYSYM down|up             presses or releases exactly that key through XTEST
 //   x_probe chord KEYSYM...                presses the keys in order and releases them in reverse,
 //                                          all sent at once, so no time passes between the events
 //   x_probe tap-button BUTTON              presses and releases that pointer button, sent at once
+//   x_probe type TEXT                      types the UTF-8 TEXT, each key's press and release sent at
+//                                          once
 //   x_probe wait-window-manager TIMEOUT_MS waits until a window manager has announced itself on
 //                                          the root window; prints its name
 //   x_probe rebind-keys NEW=OLD...         makes the key that types keysym OLD type NEW instead
@@ -144,6 +152,48 @@ void waitFocus(const XDisplay& x, const char* name, long timeoutMs) {
     }
 }
 
+// One frame may reach the server as several drawing requests, back to back; frames are a pacing
+// period (16 ms) apart.
+constexpr double sameFrameMs = 4;
+
+void waitFrames(XDisplay& x, const char* name, long count, long timeoutMs) {
+    const Window window = requireWindow(x, name);
+    x.watchDrawing(window);
+    const double deadlineMs = monotonicMs() + static_cast<double>(timeoutMs);
+    double lastDrawnMs = -sameFrameMs;
+    long frames = 0;
+    while (frames < count) {
+        const std::optional<XEvent> event = x.nextEvent(deadlineMs);
+        if (!event) {
+            fail("expected " + std::to_string(count) + " frames of \"" + name + "\" within " +
+                 std::to_string(timeoutMs) + " ms, saw " + std::to_string(frames));
+        }
+        if (x.drawingEndedIn(*event) != window) continue;
+        const double nowMs = monotonicMs();
+        if (nowMs - lastDrawnMs >= sameFrameMs) ++frames;
+        lastDrawnMs = nowMs;
+    }
+}
+
+// For a program whose drawing has no end to wait for but its stopping: a toolkit's window that
+// answers input at its own pace.
+void waitStill(XDisplay& x, const char* name, long quietMs, long timeoutMs) {
+    const Window window = requireWindow(x, name);
+    x.watchDrawing(window);
+    const double deadlineMs = monotonicMs() + static_cast<double>(timeoutMs);
+    double quietFromMs = monotonicMs();
+    for (;;) {
+        const double quietEndMs = quietFromMs + static_cast<double>(quietMs);
+        if (quietEndMs > deadlineMs) {
+            fail("expected \"" + std::string(name) + "\" to draw nothing for " + std::to_string(quietMs) +
+                 " ms within " + std::to_string(timeoutMs) + " ms; it kept drawing");
+        }
+        const std::optional<XEvent> event = x.nextEvent(quietEndMs);
+        if (!event) return;
+        if (x.drawingEndedIn(*event) == window) quietFromMs = monotonicMs();
+    }
+}
+
 // Reads the screen, not the window, so the answer is what a user sees there.
 std::vector<std::uint32_t> requirePixels(const XDisplay& x, const ScreenRect& area) {
     std::vector<std::uint32_t> pixels = x.screenPixels(area);
@@ -238,8 +288,10 @@ void rebindKeys(XDisplay& x, const std::vector<std::string>& bindings) {
 int usage() {
     std::fprintf(stderr,
                  "usage: x_probe wait-window NAME TIMEOUT_MS | wait-transients NAME COUNT TIMEOUT_MS | "
-                 "wait-focus NAME TIMEOUT_MS | pixels NAME X,Y... | save-image NAME FILE [X,Y,W,H] | "
-                 "close NAME | key KEYSYM down|up | chord KEYSYM... | tap-button BUTTON | "
+                 "wait-focus NAME TIMEOUT_MS | wait-frames NAME COUNT TIMEOUT_MS | "
+                 "wait-still NAME QUIET_MS TIMEOUT_MS | pixels NAME X,Y... | save-image NAME FILE [X,Y,W,H] | "
+                 "close NAME | ping NAME TIMEOUT_MS | key KEYSYM down|up | chord KEYSYM... | tap-button BUTTON | "
+                 "type TEXT | "
                  "wait-window-manager TIMEOUT_MS | rebind-keys NEW=OLD... | start-up EDITOR LOG | dialogs COUNT | "
                  "filled-cells\n");
     return 1;
@@ -256,16 +308,26 @@ int run(int argc, char** argv) {
         waitTransients(x, argv[2], number(argv[3]), number(argv[4]));
     } else if (command == "wait-focus" && argc == 4) {
         waitFocus(x, argv[2], number(argv[3]));
+    } else if (command == "wait-frames" && argc == 5) {
+        waitFrames(x, argv[2], number(argv[3]), number(argv[4]));
+    } else if (command == "wait-still" && argc == 5) {
+        waitStill(x, argv[2], number(argv[3]), number(argv[4]));
     } else if (command == "pixels" && argc >= 4) {
         printPixels(x, argv[2], std::vector<std::string>(argv + 3, argv + argc));
     } else if (command == "save-image" && (argc == 4 || argc == 5)) {
         saveImage(x, argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
     } else if (command == "close" && argc == 3) {
         x.requestClose(requireWindow(x, argv[2]));
+    } else if (command == "ping" && argc == 4) {
+        const Window window = requireWindow(x, argv[2]);
+        if (!x.ping(window, monotonicMs() + static_cast<double>(number(argv[3]))))
+            fail(std::string("no answer to _NET_WM_PING from \"") + argv[2] + "\" within " + argv[3] + " ms");
     } else if (command == "key" && argc == 4) {
         sendKey(x, argv[2], argv[3]);
     } else if (command == "chord" && argc >= 3) {
         sendChord(x, rest);
+    } else if (command == "type" && argc == 3) {
+        x.typeText(argv[2]);
     } else if (command == "tap-button" && argc == 3) {
         tapButton(x, argv[2]);
     } else if (command == "wait-window-manager" && argc == 3) {

@@ -2,7 +2,9 @@
 // Tells whether a descriptor has something to read without a system call of the caller's: a
 // thread of its own waits in poll() and raises a flag, then waits until the caller has read.
 // Asking at every input query, as the frame loop does twenty times a frame, then costs nothing
-// while nothing arrives.
+// while nothing arrives. It sees only the descriptor: a library that reads it while writing (XCB
+// does, on every flush) may hold events in its own queue with nothing left to read, so the caller
+// looks at that queue too.
 #pragma once
 
 #include <atomic>

@@ -4,15 +4,13 @@
 // a scale, and which GTK, Qt and Chromium read.
 #pragma once
 
-struct _XDisplay;  // Xlib's Display, whose header defines macros such as None
+#include <string_view>
 
 namespace blockedit::platform {
 
-// Xft.dpi from the text of a resource database; 96 (100 %) where it is absent or not a positive
-// number. `resources` may be null.
-double xftDpi(const char* resources);
-
-// Xft.dpi of the display as its root window holds it now.
-double displayXftDpi(_XDisplay* display);
+// Xft.dpi (class Xft.Dpi) from the text of a resource database, matched as the X resource
+// manager matches it: tight and loose bindings, '?', and the most specific entry winning (the
+// later of equals); 96 (100 %) where it is absent or not a positive number.
+double xftDpi(std::string_view resources);
 
 }  // namespace blockedit::platform
