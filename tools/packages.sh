@@ -15,7 +15,10 @@ test_packages=("${portable_test_packages[@]}" xvfb xauth x11-utils x11-xkb-utils
 package_packages=(dpkg-dev file desktop-file-utils appstream lintian)
 # The Windows programs, cross-built with mingw-w64 and run under Wine.
 windows_build_packages=(g++-mingw-w64-x86-64-posix)
-windows_test_packages=(wine wine64)
+# Their installer, built with wixl and read back with msitools.
+windows_installer_packages=(wixl msitools)
+# lnkinfo reads the Start menu entry that the installer makes.
+windows_test_packages=(wine wine64 liblnk-utils)
 # The browser build, compiled with emscripten (stb_image decodes its images) and tested under node.
 web_build_packages=(emscripten libstb-dev)
 # The browser build's page, driven in Chromium over its DevTools protocol, in Firefox ESR over its
