@@ -7,7 +7,8 @@
 #                    test under Wine, the window compared with the Linux editor's; their installer
 #                    installed, started, upgraded, refused as a downgrade and removed under Wine
 #   build-web/       the browser build with emscripten, its site in build-web/site: unit tests
-#                    under node, and the page in a headless Chromium against the Linux drawing
+#                    under node, and the page in Chromium, Firefox and WebKitGTK against the Linux
+#                    drawing
 #   build-sanitize/  clang with ASan, UBSan and LeakSanitizer: unit and X11 backend tests, and
 #                    the level-file fuzzer over its seeds and for a minute
 # Window tests start their own Xvfb servers; nothing depends on the caller's DISPLAY. Last, no
@@ -39,7 +40,7 @@ source tools/web_env.sh
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DBLOCKEDIT_HOST_BUILD="$PWD/build" \
     -DBLOCKEDIT_TESTS=ON -DBLOCKEDIT_WERROR=ON >/dev/null
 cmake --build build-web -j"$(nproc)"
-ctest --test-dir build-web --output-on-failure
+ctest --test-dir build-web --output-on-failure -j4  # the three browsers side by side
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBLOCKEDIT_TESTS=ON -DBLOCKEDIT_SANITIZE=ON -DBLOCKEDIT_FUZZ=ON -DBLOCKEDIT_WERROR=ON >/dev/null

@@ -21,7 +21,8 @@ windows_installer_packages=(wixl msitools)
 windows_test_packages=(wine wine64 liblnk-utils)
 # The browser build, compiled with emscripten (stb_image decodes its images) and tested under node.
 web_build_packages=(emscripten libstb-dev)
-# The browser build's page, driven in a headless Chromium over its DevTools protocol; Pillow decodes
-# its screenshots.
-web_test_packages=(chromium python3-websocket python3-pil)
+# The browser build's page, driven in Chromium over its DevTools protocol, in Firefox ESR over its
+# own WebDriver BiDi and in WebKitGTK's MiniBrowser through WebKitWebDriver, on an Xvfb whose pointer
+# xdotool moves; Pillow decodes their screenshots.
+web_test_packages=(chromium firefox-esr webkit2gtk-driver xvfb xdotool python3-websocket python3-pil)
 fresh_root_packages=(mmdebstrap)  # on the host that makes the fresh root
