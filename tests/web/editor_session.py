@@ -19,7 +19,6 @@ Usage: editor_session.py ENGINE SITE LEVEL_TOOL
 import math
 import os
 import subprocess
-import sys
 import tempfile
 
 import harness
@@ -368,12 +367,7 @@ def pixel_ratio_changes(engine, site):
 
 
 def main():
-    if len(sys.argv) != 4:
-        print(f"usage: {sys.argv[0]} ENGINE SITE LEVEL_TOOL", file=sys.stderr)
-        sys.exit(2)
-    engine, site_folder, level_tool = sys.argv[1:]
-    if not os.path.isfile(os.path.join(site_folder, "index.html")):
-        raise Failure(f"expected the editor's page at {site_folder}/index.html")
+    engine, site_folder, level_tool = harness.command_line("ENGINE SITE LEVEL_TOOL")
     engine_browser = harness.browser_class(engine)
     ratios = engine_browser.ratios
     expected = expected_level()
