@@ -5,10 +5,12 @@
 #   source tools/windows_build.sh && build_for_windows TARGET [PACKAGE...]
 # The build-time tools run natively, so the native build in build/ is configured too. Folders that
 # test.sh configured keep their settings; new ones leave the tests out.
+# shellcheck source=tools/packages.sh
+source tools/packages.sh
+
 build_for_windows() {
     local target=$1
     shift
-    source tools/packages.sh
     tools/ensure_packages.sh "${build_packages[@]}" "${windows_build_packages[@]}" "$@"
     [[ -f build/CMakeCache.txt ]] || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBLOCKEDIT_TESTS=OFF >/dev/null
     cmake --build build --target host_tools -j"$(nproc)"
