@@ -15,7 +15,7 @@ import harness
 from editor_session import Editor, expect_title
 from page_texts import WINDOW_VIEWPORT
 
-MARGIN = 24              # CSS pixels of the page's background around its content
+MARGIN = 16              # CSS pixels of the page's background around its content
 PREVIEW = ("2", (5, 6))  # the key of the kind previewed, and the cell under the pointer
 
 
@@ -36,7 +36,7 @@ def main():
         left, top, right, bottom = browser.evaluate(
             "(({left, top, right, bottom}) => [left, top, right, bottom].map(Math.round))"
             "(document.querySelector('main').getBoundingClientRect())")
-        page = browser.screenshot("body")
+        page = browser.screenshot("html")
         x, y = max(0, left - MARGIN), max(0, top - MARGIN)
         picture = page.crop(x, y, min(page.width, right + MARGIN) - x, min(page.height, bottom + MARGIN) - y)
     image = PIL.Image.frombytes("RGB", (picture.width, picture.height), picture.rgb)
