@@ -241,7 +241,7 @@ table_row "At 200 % (k = 4, 1344x960): start-up, exec to the first frame's pixel
     "$(summarise "${scaled_start_up_ms[@]}")" 1 ms "reported" "–"
 table_row "Wine's figure: start-up of the Windows build, exec of wine to the first frame's pixels (n = $wine_runs)" \
     "$(summarise "${wine_start_up_ms[@]}")" 1 ms "reported" "–"
-table_row "Browser's figure: page load to the first frame (first paint), headless Chromium, 672x480 (n = $web_runs)" \
+table_row "Browser's figure: page load to the first frame, headless Chromium, 672x480 (n = $web_runs)" \
     "$(web_figure first_frame_ms)" 1 ms "reported" "–"
 table_row "Peak resident set (VmHWM), 140 blocks, before any dialog (n = $sessions)" "$peak_before" 1 MiB \
     "≤ 16 MB median" "$(result "$peak_before" 1 "<=" 16)"

@@ -21,12 +21,13 @@ TICKS_PER_SECOND = os.sysconf("SC_CLK_TCK")
 
 
 def first_frame_ms(site_url):
-    """Navigation start to the first paint of the canvas, the editor's first frame."""
+    """Navigation start to the editor's first frame on the canvas, which the page marks (its first
+    paint is the guide's text, before the module has run)."""
     with harness.open_browser("chromium") as browser:
         browser.set_viewport(672, 480, 1)
         browser.navigate(site_url)
-        return browser.wait_until("performance.getEntriesByName('first-contentful-paint').map(e => e.startTime)[0] ?? null",
-                                  "(paint) => paint !== null", "the page's first paint")
+        return browser.wait_until("performance.getEntriesByName('blockedit-first-frame').map(e => e.startTime)[0] ?? null",
+                                  "(frame) => frame !== null", "the editor's first frame")
 
 
 def cpu_ticks(pids):

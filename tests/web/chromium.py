@@ -35,8 +35,8 @@ class Browser(harness.Browser):
 
     ratios = (1, 1.5, 2)
 
-    def __init__(self):
-        super().__init__("blockedit-chromium.")
+    def __init__(self, scripts=True):
+        super().__init__("blockedit-chromium.", scripts)
         self._downloads = os.path.join(self.folder, "downloads")
         self._connection = self._browser = self._chooser = self._session = None
         self._log = None
@@ -61,6 +61,8 @@ class Browser(harness.Browser):
             self._session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
             self.call("Page.enable")
             self.call("Page.setInterceptFileChooserDialog", enabled=True)
+            if not scripts:
+                self.call("Emulation.setScriptExecutionDisabled", value=True)
         except BaseException:
             self.close()
             raise
@@ -115,6 +117,14 @@ class Browser(harness.Browser):
         self._scale = ratio
         self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio,
                   mobile=False)
+
+    def is_accessible_as(self, selector, role, name):
+        root = self.call("DOM.getDocument", depth=0)["root"]["nodeId"]
+        node = self.call("DOM.querySelector", nodeId=root, selector=selector)["nodeId"]
+        if not node:
+            raise Failure(f"expected an element {selector} in the page, saw none")
+        seen = self.call("Accessibility.getPartialAXTree", nodeId=node, fetchRelatives=False)["nodes"][0]
+        return (seen.get("role", {}).get("value"), seen.get("name", {}).get("value")) == (role, name)
 
     def screenshot(self, selector):
         clip = self.evaluate(f"(({{x, y, width, height}}) => ({{x, y, width, height, scale: 1}}))"

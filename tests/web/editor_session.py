@@ -19,7 +19,6 @@ Usage: editor_session.py ENGINE SITE LEVEL_TOOL
 import math
 import os
 import subprocess
-import sys
 import tempfile
 
 import harness
@@ -28,7 +27,9 @@ from harness import Failure, expect_equal
 COLUMNS, ROWS = 14, 10
 CELL = 24                     # grid pixels of a cell; the canvas shows each as k x k store pixels
 LEVEL_SIZE = 564
-VIEWPORT = (800, 600)         # CSS pixels; room around the canvas for a drag past its edges
+# CSS pixels: room around the canvas for a drag past its edges, and under it for the guide, even
+# once WebKit's download bar has taken up to 120 pixels of the height.
+VIEWPORT = (800, 720)
 PARKING = (13, 9)             # no placement reaches it: the preview waits there while pixels are read
 WHEEL_NOTCH = 100             # deltaY of one notch
 CANVAS = "document.querySelector('canvas')"
@@ -118,9 +119,9 @@ class Editor:
     """The editor's page in BROWSER at one device pixel ratio, its canvas found and checked. Each
     input step returns once the editor has shown its effect."""
 
-    def __init__(self, browser, site, ratio):
+    def __init__(self, browser, site, ratio, viewport=VIEWPORT):
         self.browser, self.ratio, self.k = browser, ratio, factor(ratio)
-        browser.set_viewport(*VIEWPORT, ratio)
+        browser.set_viewport(*viewport, ratio)
         browser.navigate(f"{site}/index.html")
         browser.settled = EDITOR_SETTLED
         expect_equal("the number of canvases", 1, browser.evaluate("document.querySelectorAll('canvas').length"))
@@ -368,12 +369,7 @@ def pixel_ratio_changes(engine, site):
 
 
 def main():
-    if len(sys.argv) != 4:
-        print(f"usage: {sys.argv[0]} ENGINE SITE LEVEL_TOOL", file=sys.stderr)
-        sys.exit(2)
-    engine, site_folder, level_tool = sys.argv[1:]
-    if not os.path.isfile(os.path.join(site_folder, "index.html")):
-        raise Failure(f"expected the editor's page at {site_folder}/index.html")
+    engine, site_folder, level_tool = harness.command_line("ENGINE SITE LEVEL_TOOL")
     engine_browser = harness.browser_class(engine)
     ratios = engine_browser.ratios
     expected = expected_level()

@@ -37,13 +37,14 @@ class Browser(harness.WebDriverInput, harness.Browser):
 
     ratios = (1, 2)
 
-    def __init__(self, preferences=None):
-        super().__init__("blockedit-firefox.")
+    def __init__(self, preferences=None, scripts=True):
+        super().__init__("blockedit-firefox.", scripts)
         self._downloads = os.path.join(self.folder, "downloads")
         profile = os.path.join(self.folder, "profile")
         os.makedirs(profile)
         with open(os.path.join(profile, "user.js"), "w", encoding="utf-8") as file:
             for name, value in {**_PREFERENCES, "browser.download.dir": self._downloads,
+                                **({} if scripts else {"javascript.enabled": False}),
                                 **(preferences or {})}.items():
                 file.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
         self._socket = self._firefox = self._log = None
@@ -77,10 +78,15 @@ class Browser(harness.WebDriverInput, harness.Browser):
             raise ProtocolError(f"{method} {params}: {reply['error']}: {reply.get('message')}")
         return reply["result"]
 
+    def _target(self):
+        """Where scripts are evaluated: the page, or where it runs no scripts, a sandbox of the
+        test's own, which still sees its document."""
+        return {"context": self._context, **({} if self.scripts else {"sandbox": "test"})}
+
     def _element(self, selector):
         """The shared reference of the element SELECTOR."""
         result = self.call("script.evaluate", expression=f"document.querySelector({json.dumps(selector)})",
-                           target={"context": self._context}, awaitPromise=False)["result"]
+                           target=self._target(), awaitPromise=False)["result"]
         if result.get("type") != "node":
             raise Failure(f"expected an element {selector} in the page, saw {result}")
         return {"sharedId": result["sharedId"]}
@@ -95,13 +101,20 @@ class Browser(harness.WebDriverInput, harness.Browser):
         self.hold_choosers()
 
     def evaluate(self, expression):
-        # Through JSON, as DevTools' returnByValue gives it.
-        result = self.call("script.evaluate", expression=f"(async () => JSON.stringify(await ({expression})))()",
-                           target={"context": self._context}, awaitPromise=True)
+        # Through JSON, as DevTools' returnByValue gives it. Where the page runs no scripts, no
+        # promise of it settles: the expression is taken as it is.
+        wrapped = (f"(async () => JSON.stringify(await ({expression})))()" if self.scripts
+                   else f"JSON.stringify({expression})")
+        result = self.call("script.evaluate", expression=wrapped, target=self._target(), awaitPromise=self.scripts)
         if result["type"] == "exception":
             raise Failure(f"{expression}: threw {result['exceptionDetails']['text']}")
         value = result["result"]
         return json.loads(value["value"]) if value["type"] == "string" else None
+
+    def is_accessible_as(self, selector, role, name):
+        found = self.call("browsingContext.locateNodes", context=self._context,
+                          locator={"type": "accessibility", "value": {"role": role, "name": name}})["nodes"]
+        return self._element(selector)["sharedId"] in (node["sharedId"] for node in found)
 
     def set_viewport(self, width, height, ratio):
         self.call("browsingContext.setViewport", context=self._context, viewport={"width": width, "height": height},

@@ -36,6 +36,7 @@ WAIT_TIMEOUT_S = 20    # for an event or a page condition: it bounds a failure, 
 CLOSE_GRACE_S = 5      # for a browser to close, before its processes are killed
 PROBE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "page_probe.js")
 PROBE_URL = "/test-probe.js"  # where serve_folder serves it
+PAGE_SCRIPT_URL = "/test-page-script.js"  # where serve_folder serves the script it is given
 
 # Keys by the names the tests press them by: (key, code, Windows' virtual-key number, the text it
 # types, WebDriver's value for it).
@@ -48,6 +49,7 @@ KEYS = {
     "F2": ("F2", "F2", 113, "", "\ue032"),
     "Control": ("Control", "ControlLeft", 17, "", "\ue009"),
     "Shift": ("Shift", "ShiftLeft", 16, "", "\ue008"),
+    "Tab": ("Tab", "Tab", 9, "\t", "\ue004"),
 }
 MODIFIERS = ("Control", "Shift")
 
@@ -81,6 +83,19 @@ def run_test(body):
         sys.exit(f"FAIL: {type(error).__name__}: {error}")
 
 
+def command_line(usage):
+    """The arguments that USAGE names ("ENGINE SITE"), when there are as many; else the usage on
+    standard error, and exit status 2. The one named SITE must be a folder with the editor's page."""
+    names = usage.split()
+    if len(sys.argv) != len(names) + 1:
+        print(f"usage: {sys.argv[0]} {usage}", file=sys.stderr)
+        sys.exit(2)
+    arguments = sys.argv[1:]
+    if "SITE" in names and not os.path.isfile(os.path.join(site := arguments[names.index("SITE")], "index.html")):
+        raise Failure(f"expected the editor's page at {site}/index.html")
+    return arguments
+
+
 def browser_class(engine):
     """The Browser of ENGINE: "chromium", "firefox" or "webkit"."""
     return importlib.import_module(engine).Browser
@@ -101,13 +116,21 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
         ".webmanifest": "application/manifest+json",
         ".js": "text/javascript",
     }
-    probe = True  # whether HTML pages get the test probe
+    probe = True        # whether HTML pages get the test probe
+    page_script = None  # JavaScript that HTML pages run after it, before their own
+    cut_off = ()        # paths whose requests get no reply: the connection is closed
 
     def do_GET(self):
         path = self.path.split("?")[0].split("#")[0]
+        if path in self.cut_off:
+            self.close_connection = True
+            return
         if path == PROBE_URL:
             with open(PROBE, "rb") as file:
                 self._send(file.read(), "text/javascript")
+            return
+        if path == PAGE_SCRIPT_URL and self.page_script is not None:
+            self._send(self.page_script.encode(), "text/javascript")
             return
         local = self.translate_path(path)
         if os.path.isdir(local):
@@ -122,7 +145,9 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
         if at < 0:
             self.send_error(500, f"{path} has no </head> for the test probe")
             return
-        self._send(page[:at] + f'<script src="{PROBE_URL}"></script>\n'.encode() + page[at:], "text/html")
+        scripts = [PROBE_URL] + ([PAGE_SCRIPT_URL] if self.page_script is not None else [])
+        tags = "".join(f'<script src="{url}"></script>\n' for url in scripts).encode()
+        self._send(page[:at] + tags + page[at:], "text/html")
 
     def _send(self, body, content_type):
         self.send_response(200)
@@ -137,12 +162,13 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
 
 
 @contextlib.contextmanager
-def serve_folder(folder, probe=True):
+def serve_folder(folder, probe=True, page_script=None, cut_off=()):
     """Serves FOLDER over HTTP at a free port of 127.0.0.1, which browsers count as a secure
     context (the file pickers need one); yields the base URL, without a trailing slash. With
     PROBE, every HTML page gets the test probe (page_probe.js) before its own scripts: Browser's
-    input steps and checks read it."""
-    handler = type("Handler", (_Handler,), {"probe": probe})
+    input steps and checks read it; then PAGE_SCRIPT, JavaScript source, if given. A request for a
+    path of CUT_OFF ("/name") gets no reply, as when the connection is lost."""
+    handler = type("Handler", (_Handler,), {"probe": probe, "page_script": page_script, "cut_off": tuple(cut_off)})
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(handler, directory=folder))
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
@@ -397,7 +423,8 @@ class WebDriverInput:
     _wheels = 0  # the wheel sources used
 
     def hold_choosers(self):
-        self.evaluate(_HOLD_CHOOSER_CANCEL)
+        if self.scripts:  # else nothing opens a chooser
+            self.evaluate(_HOLD_CHOOSER_CANCEL)
         self._choosers_opened = 0
 
     def wait_for_file_chooser(self):
@@ -470,11 +497,17 @@ class Browser:
     expression and a function that takes its value to true once every input so far has had its
     effect.
 
+    Started with SCRIPTS false, the browser runs none of a page's scripts, the probe's neither;
+    evaluate still reads the document, but not what a page's scripts would have made, and waits
+    for no promise (none settles in some engines).
+
     An engine implements what only its protocol can do, and says its `name` and the device pixel
     `ratios` it can show:
       navigate_to(url)           returns once the new document has loaded
       evaluate(expression)       the JavaScript expression's value (a promise's once it settles), as
                                  JSON has it
+      is_accessible_as(selector, role, name)   whether assistive technology is told that the element
+                                 SELECTOR has the ARIA ROLE and the accessible NAME
       set_viewport(width, height, ratio)   a viewport of WIDTH x HEIGHT CSS pixels at RATIO
       screenshot(selector)       the device pixels of the element SELECTOR, as a Picture
       send_keys(steps)           ("down" or "up", a name of KEYS) each, modifiers held as pressed
@@ -487,8 +520,9 @@ class Browser:
 
     ratios = (1,)
 
-    def __init__(self, prefix):
+    def __init__(self, prefix, scripts=True):
         self._processes = Processes(prefix)
+        self.scripts = scripts
         self._sent = Counter()  # the input events sent to this document, by the probe's names
         self._pointer = None    # where the last pointer event went
         self.settled = None
@@ -532,7 +566,11 @@ class Browser:
                         f"{what} to be {expected!r}", timeout)
 
     def wait_frame(self):
-        """Returns once the page has begun another animation frame."""
+        """Returns once the page has begun another animation frame, or where it runs no scripts,
+        after a moment: no frame of it can be awaited there."""
+        if not self.scripts:
+            time.sleep(0.05)
+            return
         self.evaluate("new Promise((next) => requestAnimationFrame(() => next(true)))")
 
     def until(self, take, mismatch, what, timeout=WAIT_TIMEOUT_S):

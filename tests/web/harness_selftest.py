@@ -5,6 +5,7 @@ that neither closing nor the test's own death leaves anything running.
 Usage: harness_selftest.py ENGINE   (chromium, firefox or webkit)
 """
 
+import http.client
 import os
 import shutil
 import subprocess
@@ -22,16 +23,33 @@ CHOSEN = bytes(7 * i & 255 for i in range(600))  # every byte value, and longer 
 SAVED = bytes(255 - i for i in range(256))       # what the page's S saves
 
 
-def check_content_types():
+def check_server():
+    """The types of the site's files, the scripts put in a page, and a path cut off."""
     types = {".wasm": "application/wasm", ".webmanifest": "application/manifest+json", ".js": "text/javascript"}
+    page_script = "window.fromTheTest = true;"
     with tempfile.TemporaryDirectory() as folder:
         for extension in types:
             open(os.path.join(folder, f"file{extension}"), "wb").close()
-        with harness.serve_folder(folder) as site:
+        with open(os.path.join(folder, "index.html"), "w", encoding="utf-8") as file:
+            file.write("<head></head>")
+        with harness.serve_folder(folder, page_script=page_script, cut_off=["/cut.js"]) as site:
             for extension, expected in types.items():
                 with urllib.request.urlopen(f"{site}/file{extension}") as response:
                     expect_equal(f"the Content-Type of a {extension} file", expected, response.headers["Content-Type"])
-    print("ok: the server names the types of .wasm, .webmanifest and .js files as browsers expect")
+            try:
+                urllib.request.urlopen(f"{site}/cut.js").close()
+                cut = "a reply"
+            except http.client.RemoteDisconnected:
+                cut = "no reply"
+            expect_equal("what a request of a path cut off got", "no reply", cut)
+            with urllib.request.urlopen(f"{site}/index.html") as response:
+                expect_equal("the page with the probe and the page's script",
+                             f'<head><script src="{harness.PROBE_URL}"></script>\n'
+                             f'<script src="{harness.PAGE_SCRIPT_URL}"></script>\n</head>', response.read().decode())
+            with urllib.request.urlopen(f"{site}{harness.PAGE_SCRIPT_URL}") as response:
+                expect_equal("the page's script", page_script, response.read().decode())
+    print("ok: the server names the types of .wasm, .webmanifest and .js files as browsers expect, puts the probe "
+          "and a script of the test's in a page, and cuts the connection of a path off")
 
 
 def first_difference(expected, seen):
@@ -112,6 +130,16 @@ def check_mouse(browser):
     ])
     print(f"ok: {browser.name}: moves, both buttons alone and together, wheel turns and a drag off the canvas "
           "arrive as sent")
+
+
+def check_accessible_names(browser):
+    for selector, role, name, expected in [("canvas", "application", "Pattern", True),
+                                           ("canvas", "application", "Other", False),
+                                           ("canvas", "img", "Pattern", False),
+                                           ("input", "application", "Pattern", False)]:
+        expect_equal(f"whether {selector} is named as role {role}, name {name!r}", expected,
+                     browser.is_accessible_as(selector, role, name))
+    print(f"ok: {browser.name}: the canvas's role and accessible name, and none other")
 
 
 def check_probe(browser):
@@ -198,11 +226,8 @@ def check_death_of_the_test(engine):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(f"usage: {sys.argv[0]} ENGINE", file=sys.stderr)
-        sys.exit(2)
-    engine = sys.argv[1]
-    check_content_types()
+    engine, = harness.command_line("ENGINE")
+    check_server()
     check_death_of_the_test(engine)
     with tempfile.TemporaryDirectory() as folder, harness.serve_folder(PAGE) as site:
         with harness.open_browser(engine) as browser:
@@ -210,6 +235,7 @@ def main():
             for ratio in (ratio for ratio in browser.ratios if ratio == int(ratio)):
                 check_pattern(browser, site, ratio)
             check_keys(browser)
+            check_accessible_names(browser)
             check_mouse(browser)
             check_probe(browser)
             check_fallbacks(browser, site, folder)

@@ -42,8 +42,8 @@ def _free_port():
 class Browser(harness.WebDriverInput, harness.Browser):
     """MiniBrowser with one page, on an Xvfb that has only the server's built-in fonts."""
 
-    def __init__(self):
-        super().__init__("blockedit-webkit.")
+    def __init__(self, scripts=True):
+        super().__init__("blockedit-webkit.", scripts)
         self._downloads = os.path.join(self.folder, "downloads")
         # GLib's download folder, where MiniBrowser saves without asking.
         os.makedirs(self._downloads)
@@ -64,7 +64,8 @@ class Browser(harness.WebDriverInput, harness.Browser):
             if not minibrowser:
                 raise Failure(f"expected WebKitGTK's MiniBrowser at {MINIBROWSER} (package libwebkit2gtk-4.1-0)")
             capabilities = {"browserName": "MiniBrowser",
-                            "webkitgtk:browserOptions": {"binary": minibrowser[0], "args": ["--automation"]}}
+                            "webkitgtk:browserOptions": {"binary": minibrowser[0], "args": [
+                                "--automation", *([] if scripts else ["--enable-javascript=false"])]}}
             try:
                 session = self._request("POST", "/session", {"capabilities": {"alwaysMatch": capabilities}})
             except TimeoutError:
@@ -154,6 +155,10 @@ class Browser(harness.WebDriverInput, harness.Browser):
         if isinstance(value, dict):
             raise Failure(f"{expression}: threw {value['error']}")
         return json.loads(value) if value is not None else None
+
+    def is_accessible_as(self, selector, role, name):
+        element = self._element(selector)
+        return [self._call("GET", f"/element/{element}/computed{what}") for what in ("role", "label")] == [role, name]
 
     def set_viewport(self, width, height, ratio):
         if ratio != 1:

@@ -16,6 +16,7 @@ var blockeditPage = {
   // eventsShown has reached the eventsQueued that followed it.
   eventsQueued: 0,
   eventsShown: 0,
+  firstFrameMarked: false,
 
   // KINDS are the editor's event numbers, by name. (Destructured, they would be lost: emscripten
   // 3.1.6's optimizer drops a destructuring declaration whose names only closures use.)
@@ -57,6 +58,11 @@ var blockeditPage = {
       queue(kinds.wheelTurned, Math.round(event.deltaY * 1000), event.deltaMode);
     }, {passive: false});
     canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+    // A press on the rest of the page (the guide, the margins) leaves the keyboard's focus on the
+    // canvas; while a modal window is open, its own controls take the presses.
+    document.addEventListener('mousedown', (event) => {
+      if (!this.modalOpen && event.target !== canvas) event.preventDefault();
+    });
     const activated = (gained) => this.push({type: kinds.activation, a: gained ? 1 : 0, b: document.hidden ? 1 : 0});
     window.addEventListener('blur', () => activated(false));
     window.addEventListener('focus', () => activated(true));
@@ -122,6 +128,11 @@ var blockeditPage = {
 
   frameShown() {
     this.eventsShown = this.eventsQueued - this.events.length;
+    // The page's timeline marks the editor's first frame (the guide's text is painted before it).
+    if (!this.firstFrameMarked) {
+      performance.mark('blockedit-first-frame');
+      this.firstFrameMarked = true;
+    }
   },
 
   // 1 with the file's name as the answer, 0 when cancelled, -1 with why as the answer.
