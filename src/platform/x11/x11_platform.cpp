@@ -88,7 +88,7 @@ std::string connectionFailure(int error) {
 X11Platform::X11Platform()
     : BackendBase(std::make_unique<MonotonicClock>()),
       messageWays_{[this](const std::string& title, const std::string& text) {
-          return showGtkMessage(title, text, window_, whileDialogOpen_);
+          return showGtkMessage(title, text, DialogParent::x11(window_), whileDialogOpen_);
       }} {}
 
 X11Platform::~X11Platform() {
@@ -421,25 +421,24 @@ void X11Platform::handleClientMessage(const xcb_client_message_event_t& message)
 }
 
 void X11Platform::keyPressed(std::uint32_t keycode) {
-    if (keycode >= keyCodeOfKeycode_.size()) return;
     // With detectable auto-repeat a held key sends presses alone: a press of a key that is down
     // repeats it.
-    int& held = keyCodeOfKeycode_[keycode];
+    int held = heldKeys_.codeOf(keycode);
     const bool repeat = held != 0;
-    if (!repeat) held = keyboard_->virtualKeyCode(keycode);
+    if (!repeat) {
+        held = keyboard_->virtualKeyCode(keycode);
+        heldKeys_.pressed(keycode, held);
+    }
     if (held != 0) input().keyPressed(held, repeat);
 }
 
 void X11Platform::keyReleased(std::uint32_t keycode) {
-    if (keycode >= keyCodeOfKeycode_.size()) return;
-    int& held = keyCodeOfKeycode_[keycode];
-    if (held != 0) input().keyReleased(held);
-    held = 0;
+    if (const int held = heldKeys_.released(keycode)) input().keyReleased(held);
 }
 
 void X11Platform::keysDownOnFocus(const xcb_keymap_notify_event_t& keys) {
     // A key let go while another window had the keyboard sent its release there.
-    for (std::uint32_t keycode = 8; keycode < keyCodeOfKeycode_.size(); ++keycode) {
+    for (std::uint32_t keycode = 8; keycode < 256; ++keycode) {  // X's keycodes end at 255
         const bool down = (keys.keys[(keycode - 8) / 8] & (1U << (keycode % 8))) != 0;
         if (!down) keyReleased(keycode);
     }
@@ -478,7 +477,8 @@ FileChoice X11Platform::runFileDialog(std::string_view title, std::string_view /
                                       std::string_view /*initialPath*/) {
     // The editor passes no filter and no starting folder: every file is listed, and the
     // chooser starts where the system wants.
-    return showFileChooser(title, save ? FileChooserMode::save : FileChooserMode::open, window_, whileDialogOpen_);
+    return showFileChooser(title, save ? FileChooserMode::save : FileChooserMode::open, DialogParent::x11(window_),
+                           whileDialogOpen_);
 }
 
 }  // namespace blockedit::platform
