@@ -41,6 +41,10 @@ XdgToplevelFrame::XdgToplevelFrame(wl_surface* surface, xdg_wm_base* shell, zxdg
     if (decorations != nullptr) {
         decoration_ = zxdg_decoration_manager_v1_get_toplevel_decoration(decorations, toplevel_);
         zxdg_toplevel_decoration_v1_set_mode(decoration_, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+        // The compositor says which it draws; one that offers the protocol draws them, or no one does.
+        static constexpr zxdg_toplevel_decoration_v1_listener decorationListener{
+            .configure = [](void* /*data*/, zxdg_toplevel_decoration_v1* /*decoration*/, std::uint32_t /*mode*/) {}};
+        zxdg_toplevel_decoration_v1_add_listener(decoration_, &decorationListener, nullptr);
     }
     wl_surface_commit(surface);
 }
