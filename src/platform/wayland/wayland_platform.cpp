@@ -222,27 +222,34 @@ void WaylandPlatform::seatCapabilities(std::uint32_t capabilities) {
         pointer_ = wl_seat_get_pointer(seat_);
         pointerVersion_ = wl_pointer_get_version(pointer_);
         static constexpr wl_pointer_listener pointerListener{
+            // The seat's pointer reaches every surface of the process: libdecor's title bar too.
             .enter =
-                [](void* data, wl_pointer* /*pointer*/, std::uint32_t serial, wl_surface* /*surface*/, wl_fixed_t x,
+                [](void* data, wl_pointer* /*pointer*/, std::uint32_t serial, wl_surface* surface, wl_fixed_t x,
                    wl_fixed_t y) {
                     auto& self = *static_cast<WaylandPlatform*>(data);
+                    self.pointerOnWindow_ = surface == self.surface_;
+                    if (!self.pointerOnWindow_) return;
                     self.pointerEntered(serial);
                     self.pointerMoved(x, y);
                 },
-            .leave = ignore<wl_pointer*, std::uint32_t, wl_surface*>,  // the pointer stays where it left
+            // The pointer stays where it left.
+            .leave = [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/,
+                        wl_surface* /*surface*/) { static_cast<WaylandPlatform*>(data)->pointerOnWindow_ = false; },
             .motion =
                 [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*time*/, wl_fixed_t x, wl_fixed_t y) {
-                    static_cast<WaylandPlatform*>(data)->pointerMoved(x, y);
+                    auto& self = *static_cast<WaylandPlatform*>(data);
+                    if (self.pointerOnWindow_) self.pointerMoved(x, y);
                 },
             .button =
                 [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, std::uint32_t /*time*/,
                    std::uint32_t button, std::uint32_t state) {
-                    static_cast<WaylandPlatform*>(data)->pointerButton(button, state);
+                    auto& self = *static_cast<WaylandPlatform*>(data);
+                    if (self.pointerOnWindow_) self.pointerButton(button, state);
                 },
             .axis =
                 [](void* data, wl_pointer* /*pointer*/, std::uint32_t /*time*/, std::uint32_t axis, wl_fixed_t value) {
                     auto& self = *static_cast<WaylandPlatform*>(data);
-                    if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL) return;
+                    if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL || !self.pointerOnWindow_) return;
                     self.wheel_.moved(wl_fixed_to_double(value));
                     // Before version 5 no frame gathers a pointer's events.
                     if (self.pointerVersion_ < WL_POINTER_FRAME_SINCE_VERSION) {
@@ -258,11 +265,13 @@ void WaylandPlatform::seatCapabilities(std::uint32_t capabilities) {
             .axis_stop = ignore<wl_pointer*, std::uint32_t, std::uint32_t>,
             .axis_discrete =
                 [](void* data, wl_pointer* /*pointer*/, std::uint32_t axis, std::int32_t steps) {
-                    if (axis == WL_POINTER_AXIS_VERTICAL_SCROLL) static_cast<WaylandPlatform*>(data)->wheel_.discreteSteps(steps);
+                    auto& self = *static_cast<WaylandPlatform*>(data);
+                    if (axis == WL_POINTER_AXIS_VERTICAL_SCROLL && self.pointerOnWindow_) self.wheel_.discreteSteps(steps);
                 },
             .axis_value120 =
                 [](void* data, wl_pointer* /*pointer*/, std::uint32_t axis, std::int32_t value) {
-                    if (axis == WL_POINTER_AXIS_VERTICAL_SCROLL) static_cast<WaylandPlatform*>(data)->wheel_.value120(value);
+                    auto& self = *static_cast<WaylandPlatform*>(data);
+                    if (axis == WL_POINTER_AXIS_VERTICAL_SCROLL && self.pointerOnWindow_) self.wheel_.value120(value);
                 }};
         wl_pointer_add_listener(pointer_, &pointerListener, this);
     } else if (!hasPointer && pointer_ != nullptr) {
@@ -354,7 +363,11 @@ bool WaylandPlatform::createWindow(int /*width*/, int /*height*/) {
     followScale();
     if (buffers_ == nullptr || !buffers_->valid()) return false;
 
-    WindowFrameEvents events{.configured = [this] { showOutdatedRegion(); },
+    WindowFrameEvents events{.configured =
+                                 [this] {
+                                     exportWindow();
+                                     showOutdatedRegion();
+                                 },
                              .closeRequested = [this] { input().closeRequestArrived(); }};
     if (decorations_ == nullptr) frame_ = LibdecorFrame::create(display_, surface_, BLOCKEDIT_APP_ID, "blockedit", shown_, events);
     // Where libdecor cannot be had, the window goes without a frame.
@@ -362,18 +375,22 @@ bool WaylandPlatform::createWindow(int /*width*/, int /*height*/) {
         frame_ = std::make_unique<XdgToplevelFrame>(surface_, shell_, decorations_, BLOCKEDIT_APP_ID, "blockedit", shown_,
                                                     events);
     }
-    if (exporter_ != nullptr) {
-        exported_ = zxdg_exporter_v1_export(exporter_, surface_);
-        static constexpr zxdg_exported_v1_listener exportedListener{
-            .handle = [](void* data, zxdg_exported_v1* /*exported*/,
-                         const char* handle) { static_cast<WaylandPlatform*>(data)->exportedHandle_ = handle; }};
-        zxdg_exported_v1_add_listener(exported_, &exportedListener, this);
-    }
     for (int i = 0; i < configureRoundTrips && !frame_->configured(); ++i) {
         if (wl_display_roundtrip(display_) < 0) return false;
     }
     connectionWatch_ = std::make_unique<ReadableWatch>(wl_display_get_fd(display_));
     return frame_->configured();
+}
+
+void WaylandPlatform::exportWindow() {
+    // Only a toplevel can be exported, and libdecor gives the surface its role on its own time:
+    // by the first configure it has.
+    if (exporter_ == nullptr || exported_ != nullptr) return;
+    exported_ = zxdg_exporter_v1_export(exporter_, surface_);
+    static constexpr zxdg_exported_v1_listener exportedListener{
+        .handle = [](void* data, zxdg_exported_v1* /*exported*/,
+                     const char* handle) { static_cast<WaylandPlatform*>(data)->exportedHandle_ = handle; }};
+    zxdg_exported_v1_add_listener(exported_, &exportedListener, this);
 }
 
 void WaylandPlatform::followScale() {

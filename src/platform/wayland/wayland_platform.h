@@ -94,6 +94,8 @@ private:
     void pointerButton(std::uint32_t button, std::uint32_t state);
     void keyboardFocusChanged(bool gained);
     void surfaceEntered(wl_output* output, bool entered);
+    // Exports the window through xdg-foreign, for the dialogs to name as their parent.
+    void exportWindow();
     // Takes the scale of the outputs the window is on, or the compositor's preferred one: a new
     // factor gives the window new buffers at once, a new scale a new size on the screen.
     void followScale();
@@ -131,6 +133,7 @@ private:
 
     wl_pointer* pointer_ = nullptr;
     std::uint32_t pointerVersion_ = 0;
+    bool pointerOnWindow_ = false;  // on the window's surface, not on libdecor's frame
     PointerAxis wheel_;
     wl_cursor_theme* cursorTheme_ = nullptr;
     wl_surface* cursorSurface_ = nullptr;
