@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
-# The real editor as a native Wayland window in its own headless sway, at one desktop scale: an
-# xdg_shell window with its app id, title and the compositor's decorations, whose buffer is the
-# canvas enlarged WINDOW_FACTOR times and shown one buffer pixel per screen pixel; a level loaded
-# through the open chooser (a Wayland window parented to the editor's) equals blockedit-level
-# render of it in every pixel; clicks, the wheel and keys land where they should; a held key
-# repeats without stepping again; Escape gives the keyboard back; Ctrl+F4, a close request and
-# SIGTERM end it with status 0. With NEW_DESKTOP_SCALE and NEW_WINDOW_FACTOR, the scale then
-# changes while it runs.
+# The real editor as a native Wayland window in its own headless COMPOSITOR (sway or mutter), at one
+# desktop scale: an xdg_shell window with its app id, title and decorations (the compositor's under
+# sway, libdecor's under mutter), whose buffer is the canvas enlarged WINDOW_FACTOR times and shown
+# one buffer pixel per screen pixel; a level loaded through the open chooser (a Wayland window
+# parented to the editor's through xdg-foreign) equals blockedit-level render of it in every pixel;
+# clicks, the wheel and keys land where they should; a held key repeats without stepping again;
+# Escape gives the keyboard back; Ctrl+F4, a close request and SIGTERM end it with status 0. With
+# NEW_DESKTOP_SCALE and NEW_WINDOW_FACTOR, the scale then changes while it runs.
 #
-# Usage: run_wayland_session.sh EDITOR_BINARY WL_PROBE SWAY_VIEW LEVEL_TOOL
+# Usage: run_wayland_session.sh EDITOR_BINARY INPUT_CLIENT WINDOW_VIEW LEVEL_TOOL
+#   INPUT_CLIENT: wl_probe under sway, mutter_remote.py under mutter
 set -euo pipefail
 
-[[ $# -eq 4 ]] || { echo "usage: $0 EDITOR_BINARY WL_PROBE SWAY_VIEW LEVEL_TOOL" >&2; exit 2; }
+[[ $# -eq 4 ]] || { echo "usage: $0 EDITOR_BINARY INPUT_CLIENT WINDOW_VIEW LEVEL_TOOL" >&2; exit 2; }
 EDITOR_BINARY=$1
-WL_PROBE=$2
-SWAY_VIEW=$3
+if [[ "$2" == *.py ]]; then INPUT_CLIENT=(/usr/bin/python3 -B "$2"); else INPUT_CLIENT=("$2"); fi
+WINDOW_VIEW=$3
 LEVEL_TOOL=$4
 # shellcheck source-path=SCRIPTDIR source=wayland_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/wayland_session.sh"
@@ -35,10 +36,16 @@ expect_native_window() {
     [[ "$WINDOW_TITLE" == blockedit ]] || fail "expected the title \"blockedit\", saw \"$WINDOW_TITLE\""
     grep -q "create_buffer(new id wl_buffer@[0-9]*, [0-9]*, $WINDOW_WIDTH, $WINDOW_HEIGHT, $((WINDOW_WIDTH * 4)), 1)" "$EDITOR_LOG" ||
         fail "expected XRGB8888 buffers of ${WINDOW_WIDTH}x$WINDOW_HEIGHT, saw: $(grep -o 'create_buffer([^)]*)' "$EDITOR_LOG" | sort -u)"
-    [[ "$(grep -o 'wp_viewport@[0-9]*\.set_destination([^)]*)' "$EDITOR_LOG" | tail -n 1)" == *"($shown)" ]] ||
+    [[ "$(grep -o 'wp_viewport@[0-9]*\.set_destination([^)]*)' "$EDITOR_LOG" | head -n 1)" == *"($shown)" ]] ||
         fail "expected the viewport at ($shown), saw: $(grep -o 'set_destination([^)]*)' "$EDITOR_LOG")"
-    grep -q 'zxdg_toplevel_decoration_v1@[0-9]*\.configure(2)' "$EDITOR_LOG" ||
-        fail "expected sway to draw the window's decorations (mode 2, server side)"
+    if [[ "$COMPOSITOR" == sway ]]; then
+        grep -q 'zxdg_toplevel_decoration_v1@[0-9]*\.configure(2)' "$EDITOR_LOG" ||
+            fail "expected sway to draw the window's decorations (mode 2, server side)"
+    else
+        # libdecor's plugin draws its frame in surfaces below the window's.
+        grep -q "get_subsurface(new id wl_subsurface@[0-9]*, wl_surface@[0-9]*, wl_surface@$EDITOR_SURFACE)" "$EDITOR_LOG" ||
+            fail "expected libdecor to draw the window's frame"
+    fi
 }
 
 # The cell's centre pixel, the pointer parked elsewhere, shows a block of the kind of centre OPAQUE.
@@ -111,7 +118,7 @@ editing_session() {
 scale_changes_while_running() {
     local width=$((336 * NEW_WINDOW_FACTOR)) height=$((240 * NEW_WINDOW_FACTOR))
     start_editor
-    sway_command output HEADLESS-1 scale "$NEW_DESKTOP_SCALE"
+    change_scale "$NEW_DESKTOP_SCALE"
     eventually "$CHECK_TIMEOUT_MS" grep -q "create_buffer(new id wl_buffer@[0-9]*, [0-9]*, $width, $height," "$EDITOR_LOG" ||
         fail "expected buffers of ${width}x$height after the scale changed to $NEW_DESKTOP_SCALE"
     frames_pass
@@ -126,8 +133,8 @@ scale_changes_while_running() {
 
 close_request_ends_it() {
     start_editor
-    sway_command "[app_id=$APP_ID]" kill
-    expect_editor_exit 0 "$EXIT_TIMEOUT_MS" "after a close request from the compositor"
+    request_close
+    expect_editor_exit 0 "$EXIT_TIMEOUT_MS" "after a close request"
 }
 
 sigterm_ends_it() {
@@ -136,10 +143,10 @@ sigterm_ends_it() {
     expect_editor_exit 0 "$EXIT_TIMEOUT_MS" "after SIGTERM"
 }
 
-start_sway
+start_compositor
 start_probe
 editing_session
 close_request_ends_it
 sigterm_ends_it
 if [[ -n "${NEW_DESKTOP_SCALE:-}" ]]; then scale_changes_while_running; fi
-echo "PASS: the editor as a native Wayland window under sway at scale $DESKTOP_SCALE (k = $WINDOW_FACTOR)"
+echo "PASS: the editor as a native Wayland window under $COMPOSITOR at scale $DESKTOP_SCALE (k = $WINDOW_FACTOR)"

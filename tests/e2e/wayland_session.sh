@@ -1,11 +1,13 @@
 # shellcheck shell=bash
-# Helpers for driving the real editor as a native Wayland window in a private headless sway
-# (wlroots' headless backend, drawn in software); sourced by the Wayland window tests and the
-# benchmarks. The caller sets EDITOR_BINARY, WL_PROBE (tests/wayland) and SWAY_VIEW (its
-# sway_view.py) and runs with set -euo pipefail.
+# Helpers for driving the real editor as a native Wayland window in a private headless compositor;
+# sourced by the Wayland window tests and the benchmarks. The caller sets COMPOSITOR (sway, or
+# mutter), EDITOR_BINARY, INPUT_CLIENT (tests/wayland's wl_probe for sway, mutter_remote.py for
+# mutter) and WINDOW_VIEW (window_view.py), and runs with set -euo pipefail. What differs between
+# the compositors, their start, their input's coordinates, their pictures and how a window is
+# found, is in wayland_$COMPOSITOR.sh.
 #
-# Units: window pixels are the screen's, one per buffer pixel; logical pixels are the compositor's,
-# in which windows are placed and the pointer moves (window pixels over DESKTOP_SCALE).
+# Units: window pixels are the screen's, one per buffer pixel; logical pixels are the compositor's
+# (window pixels over DESKTOP_SCALE).
 #
 # A session of a scaled desktop sets, before sourcing this, DESKTOP_SCALE (the output's scale: 1,
 # 1.5, 2) and WINDOW_FACTOR (what the editor must make of it).
@@ -14,7 +16,6 @@ readonly DESKTOP_SCALE=${DESKTOP_SCALE:-1}
 readonly WINDOW_FACTOR=${WINDOW_FACTOR:-2}
 readonly CELL_PIXELS=$((24 * WINDOW_FACTOR))
 readonly WINDOW_WIDTH=$((14 * CELL_PIXELS)) WINDOW_HEIGHT=$((10 * CELL_PIXELS))
-readonly OUTPUT_WIDTH=1920 OUTPUT_HEIGHT=1080
 readonly APP_ID=io.github.blockedit.Blockedit
 # Debian's python3 is the one that sees python3-pil; another may come first on PATH.
 readonly PYTHON=/usr/bin/python3
@@ -23,7 +24,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/session_common.sh"
 unset DISPLAY WAYLAND_DISPLAY SWAYSOCK WAYLAND_DEBUG
 
 # sway refuses to run as root, and its XWayland turns root's clients away: as root, the session's
-# programs run as nobody, in folders of nobody's.
+# programs run as nobody, in folders of nobody's, under every compositor alike.
 if ((EUID == 0)); then
     readonly AS_SESSION_USER=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
     chmod 755 "$SESSION_DIR"
@@ -36,19 +37,20 @@ readonly LEVEL_DIR="$SESSION_DIR/levels"
 mkdir -p "$LEVEL_DIR"
 ((EUID != 0)) || chown 65534:65534 "$LEVEL_DIR"
 
-SWAY_PID=""
 PROBE_PID=""
 EDITOR_PID=""
 PROBE_IN="" PROBE_OUT=""
+COMPOSITOR_PIDS=()  # in the order they started
 readonly EDITOR_LOG="$SESSION_DIR/editor.err"  # its standard error: the client library's log of its requests
 
 end_session() {
     if [[ -n "$EDITOR_PID" ]]; then stop_process "$EDITOR_PID"; fi
-    # The probe ends when its input does.
+    # The input client ends when its input does.
     if [[ -n "$PROBE_IN" ]]; then exec {PROBE_IN}>&-; fi
     if [[ -n "$PROBE_OUT" ]]; then exec {PROBE_OUT}<&-; fi
     if [[ -n "$PROBE_PID" ]]; then stop_process "$PROBE_PID"; fi
-    if [[ -n "$SWAY_PID" ]]; then stop_process "$SWAY_PID"; fi
+    local i
+    for ((i = ${#COMPOSITOR_PIDS[@]} - 1; i >= 0; i--)); do stop_process "${COMPOSITOR_PIDS[i]}"; done
     if [[ -n "${KEEP_SESSION:-}" ]]; then echo "kept $SESSION_DIR" >&2; else rm -rf "$SESSION_DIR"; fi
 }
 trap end_session EXIT
@@ -56,46 +58,14 @@ trap 'exit 130' INT TERM
 
 in_session() { "${AS_SESSION_USER[@]}" "$@"; }
 
-# Starts sway on one 1920x1080 output at DESKTOP_SCALE, floating every window at its own size with
-# no border, and waits until it answers. With `xwayland` it starts XWayland too. Exports
-# WAYLAND_DISPLAY and SWAYSOCK.
-start_sway() {
-    local xwayland=${1:-disable} socket
-    cat >"$SESSION_DIR/sway.config" <<CONFIG
-default_border none
-default_floating_border none
-focus_follows_mouse no
-for_window [shell="xdg_shell"] floating enable
-for_window [shell="xwayland"] floating enable
-xwayland $xwayland
-output HEADLESS-1 resolution ${OUTPUT_WIDTH}x$OUTPUT_HEIGHT scale $DESKTOP_SCALE
-CONFIG
-    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-        "${AS_SESSION_USER[@]}" sway -c "$SESSION_DIR/sway.config" >"$SESSION_DIR/sway.log" 2>&1 &
-    SWAY_PID=$!
-    eventually "$WINDOW_TIMEOUT_MS" sway_answers ||
-        fail "expected sway to answer within $WINDOW_TIMEOUT_MS ms; its log: $(tail -20 "$SESSION_DIR/sway.log")"
-}
+# shellcheck source-path=SCRIPTDIR source=wayland_sway.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wayland_$COMPOSITOR.sh"
 
-sway_answers() {
-    kill -0 "$SWAY_PID" 2>/dev/null || fail "sway ended at start: $(tail -20 "$SESSION_DIR/sway.log")"
-    local socket ipc
-    socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'wayland-[0-9]*' -type s -printf '%f\n' | head -n 1)
-    ipc=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'sway-ipc.*.sock' -type s | head -n 1)
-    [[ -n "$socket" && -n "$ipc" ]] || return 1
-    export WAYLAND_DISPLAY=$socket SWAYSOCK=$ipc
-    in_session swaymsg -t get_version >/dev/null 2>&1
-}
-
-sway_command() {
-    in_session swaymsg "$@" >/dev/null || fail "swaymsg $* failed"
-}
-
-# Starts the input client, which holds a virtual keyboard and pointer for the session.
+# Starts the input client, which holds a keyboard and pointer for the session.
 start_probe() {
     mkfifo -m 600 "$SESSION_DIR/probe.in" "$SESSION_DIR/probe.out"
     ((EUID != 0)) || chown 65534:65534 "$SESSION_DIR/probe.in" "$SESSION_DIR/probe.out"
-    "${AS_SESSION_USER[@]}" "$WL_PROBE" <"$SESSION_DIR/probe.in" >"$SESSION_DIR/probe.out" 2>"$SESSION_DIR/probe.err" &
+    "${AS_SESSION_USER[@]}" "${INPUT_CLIENT[@]}" <"$SESSION_DIR/probe.in" >"$SESSION_DIR/probe.out" 2>"$SESSION_DIR/probe.err" &
     PROBE_PID=$!
     exec {PROBE_IN}>"$SESSION_DIR/probe.in" {PROBE_OUT}<"$SESSION_DIR/probe.out"
     local answer=""
@@ -111,25 +81,6 @@ probe() {
     [[ "$answer" == ok ]] || fail "input client: $* answered \"$answer\""
 }
 
-# "X Y WIDTH HEIGHT SHELL APP_ID TITLE" of every window, in logical pixels.
-sway_windows() {
-    in_session swaymsg -t get_tree -r | "$PYTHON" "$SWAY_VIEW" windows
-}
-
-# The window whose title is TITLE; sets SEEN_WINDOWS to all there are.
-window_titled() {
-    SEEN_WINDOWS=$(sway_windows)
-    WINDOW_LINE=$(awk -v title="$1" '{ line = $0; for (i = 1; i <= 6; i++) sub(/^[^ ]* /, "", line); if (line == title) { print; exit } }' <<<"$SEEN_WINDOWS")
-    [[ -n "$WINDOW_LINE" ]]
-}
-
-# The editor's window, by its app id; sets WINDOW_LINE and SEEN_WINDOWS.
-editor_window_shown() {
-    SEEN_WINDOWS=$(sway_windows)
-    WINDOW_LINE=$(awk -v id="$APP_ID" '$6 == id { print; exit }' <<<"$SEEN_WINDOWS")
-    [[ -n "$WINDOW_LINE" ]]
-}
-
 # The id N of the editor's window surface, wl_surface@N, the first it made.
 editor_surface() {
     grep -m 1 -o 'create_surface(new id wl_surface@[0-9]*' "$EDITOR_LOG" | sed 's/.*@//'
@@ -141,32 +92,34 @@ commits() {
 }
 
 # Starts the editor as a user of the session would, with the client library logging its requests
-# and events, and waits until its frame loop runs (see x_session.sh's start_editor). Sets WINDOW_X
-# and WINDOW_Y (logical pixels), WINDOW_SHELL, WINDOW_TITLE, EDITOR_SURFACE and EDITOR_PID.
+# and events, and waits until its frame loop runs (see x_session.sh's start_editor). Sets
+# EDITOR_SURFACE and EDITOR_PID, and what find_editor_window sets.
 start_editor() {
-    probe move 0 0 "$(logical_width)" "$(logical_height)"
+    pointer_out_of_the_way
     WAYLAND_DEBUG=client "${AS_SESSION_USER[@]}" "${EDITOR_BINARY[@]}" >"$SESSION_DIR/editor.out" 2>"$EDITOR_LOG" &
     EDITOR_PID=$!
-    eventually "$WINDOW_TIMEOUT_MS" editor_window_shown ||
-        fail "expected a window of app id $APP_ID within $WINDOW_TIMEOUT_MS ms, saw: ${SEEN_WINDOWS:-none}; editor: $(grep -v '^\[' "$EDITOR_LOG" | tail -5)"
-    local width height _
-    read -r WINDOW_X WINDOW_Y width height WINDOW_SHELL _ WINDOW_TITLE <<<"$WINDOW_LINE"
-    [[ "$width x $height" == "$(logical_of "$WINDOW_WIDTH") x $(logical_of "$WINDOW_HEIGHT")" ]] ||
-        fail "expected a window of $(logical_of "$WINDOW_WIDTH")x$(logical_of "$WINDOW_HEIGHT") logical pixels at scale $DESKTOP_SCALE, saw ${width}x$height"
-    EDITOR_SURFACE=$(editor_surface)
+    eventually "$WINDOW_TIMEOUT_MS" find_editor_window ||
+        fail "expected the editor's window within $WINDOW_TIMEOUT_MS ms, saw: ${SEEN_WINDOWS:-none}; editor: $(grep -v '^\[' "$EDITOR_LOG" | tail -5)"
+    EDITOR_SURFACE=$(editor_surface) || true
     [[ -n "$EDITOR_SURFACE" ]] || fail "expected the editor's log to show its surface"
     SEEN_COLOUR=""
     eventually "$CHECK_TIMEOUT_MS" preview_arrives_at_cell 7 5 ||
         fail "expected the wall block's preview at cell (7, 5) within $CHECK_TIMEOUT_MS ms of the window, saw ${SEEN_COLOUR:-no pixels}"
+    window_on_screen_pixels
+}
+
+# The pointer's last position in the editor's window as the compositor sent it, "X Y" in logical
+# pixels of the surface.
+pointer_in_window() {
+    grep -o "wl_pointer@[0-9]*\.\(enter([0-9]*, wl_surface@$EDITOR_SURFACE, \|motion([0-9]*, \)[-0-9.]*, [-0-9.]*)" "$EDITOR_LOG" |
+        tail -n 1 | sed 's/.*(\(.*\))/\1/' | awk -F', ' '{ print $(NF - 1), $NF }'
 }
 
 # Window pixels as logical pixels at DESKTOP_SCALE, rounded to the nearest.
 logical_of() { awk -v pixels="$1" -v scale="$DESKTOP_SCALE" 'BEGIN { printf "%d", pixels / scale + 0.5 }'; }
-logical_width() { logical_of "$OUTPUT_WIDTH"; }
-logical_height() { logical_of "$OUTPUT_HEIGHT"; }
 
 # Moves the pointer into cell (COL, ROW) from its left neighbour; true once the wall block's preview
-# shows there. Sets SEEN_COLOUR. The compositor draws the pointer's image right of and below the
+# shows there. Sets SEEN_COLOUR. A compositor may draw the pointer's image right of and below the
 # pointer, at the cell's centre: the preview is read at image pixel (10, 10), the wall's base colour.
 preview_arrives_at_cell() {
     point_at_window_pixel_now "$((($1 - 1) * CELL_PIXELS + CELL_PIXELS / 2))" "$(($2 * CELL_PIXELS + CELL_PIXELS / 2))"
@@ -185,13 +138,10 @@ frames_pass() {
 }
 frames_reach() { (($(commits) >= $1)); }
 
-# The pointer to window pixel (X, Y), which may lie outside the window; the compositor moves it
-# in logical pixels, to the one whose screen pixels begin nearest.
+# The pointer to window pixel (X, Y), which may lie outside the window.
 point_at_window_pixel_now() {
-    local x y
-    x=$(awk -v at="$WINDOW_X" -v pixel="$1" -v scale="$DESKTOP_SCALE" 'BEGIN { printf "%d", at + (pixel + 0.5) / scale }')
-    y=$(awk -v at="$WINDOW_Y" -v pixel="$2" -v scale="$DESKTOP_SCALE" 'BEGIN { printf "%d", at + (pixel + 0.5) / scale }')
-    probe move "$x" "$y" "$(logical_width)" "$(logical_height)"
+    # shellcheck disable=SC2046  # the compositor's coordinates and its extent, as words
+    probe move $(input_point "$1" "$2")
 }
 point_at_window_pixel() { point_at_window_pixel_now "$1" "$2"; frames_pass; }
 point_at_cell() { point_at_window_pixel "$(($1 * CELL_PIXELS + CELL_PIXELS / 2))" "$(($2 * CELL_PIXELS + CELL_PIXELS / 2))"; }
@@ -219,15 +169,10 @@ turn_wheel_back() { probe wheel 1; frames_pass; }
 
 # --- what the screen shows ---------------------------------------------------------------------
 
-# The editor's window as the screen shows it, one pixel per screen pixel, as a PPM file.
-save_window_image() {
-    in_session grim -t ppm -g "$WINDOW_X,$WINDOW_Y $(logical_of "$WINDOW_WIDTH")x$(logical_of "$WINDOW_HEIGHT")" - >"$1" 2>/dev/null
-}
-
 # Whether window pixel "X,Y" shows what PREDICATE says of OPAQUE (see x_session.sh); sets SEEN_COLOUR.
 pixel_shows() {
     save_window_image "$SESSION_DIR/pixel.ppm" || return 1
-    SEEN_COLOUR=$("$PYTHON" "$SWAY_VIEW" pixels "$SESSION_DIR/pixel.ppm" "$1") && "$2" "$3" "$SEEN_COLOUR"
+    SEEN_COLOUR=$("$PYTHON" "$WINDOW_VIEW" pixels "$SESSION_DIR/pixel.ppm" "$1") && "$2" "$3" "$SEEN_COLOUR"
 }
 
 # Whether the window's grid differs from the image REFERENCE in exactly the cells EXPECTED (lines
@@ -254,9 +199,7 @@ expect_title() {
     eventually "$CHECK_TIMEOUT_MS" title_is "$1" || fail "$2: expected the title \"$1\", saw \"$WINDOW_TITLE\""
 }
 title_is() {
-    editor_window_shown || return 1
-    local _
-    read -r _ _ _ _ _ _ WINDOW_TITLE <<<"$WINDOW_LINE"
+    WINDOW_TITLE=$(window_title) || return 1
     [[ "$WINDOW_TITLE" == "$1" ]]
 }
 
@@ -282,13 +225,15 @@ dialog_settles() {
 # Presses KEY and waits until the chooser is up and at rest. Sets DIALOG_SHELL (xdg_shell where GTK
 # is a Wayland client, xwayland where it is an X11 one).
 open_dialog() {
+    local before
+    before=$(dialogs_shown)
     probe chord "$1"
-    eventually "$DIALOG_TIMEOUT_MS" window_titled "$DIALOG_TITLE" ||
-        fail "after $1: expected a window \"$DIALOG_TITLE\" within $DIALOG_TIMEOUT_MS ms, saw: $SEEN_WINDOWS"
-    local _
-    read -r _ _ _ _ DIALOG_SHELL _ <<<"$WINDOW_LINE"
+    eventually "$DIALOG_TIMEOUT_MS" dialog_shown_after "$before" ||
+        fail "after $1: expected a window \"$DIALOG_TITLE\" within $DIALOG_TIMEOUT_MS ms, saw: ${SEEN_WINDOWS:-none}"
+    DIALOG_SHELL=$(dialog_shell)
     dialog_settles
 }
+dialog_shown_after() { (($(dialogs_shown) > $1)); }
 
 # Types PATH into the open chooser's location entry (Ctrl+L) and presses Return; see
 # x_session.sh's enter_file_name for the # that Delete takes away.
@@ -304,22 +249,23 @@ choose_in_open_dialog() {
     probe chord Return
 }
 
-# Waits until no dialog is left and the editor runs frames again.
+# Waits until the dialog has gone and the editor runs frames again: its frame loop waits while a
+# dialog is open.
 expect_dialog_closed() {
     eventually "$DIALOG_TIMEOUT_MS" no_dialog_left || fail "$1: expected the dialog to close, saw: $SEEN_WINDOWS"
     frames_pass
 }
-no_dialog_left() { ! window_titled "$DIALOG_TITLE"; }
 
 # The dialogs' windows were made children of the editor's: GTK imported the handle the editor
 # exported through xdg-foreign and set itself as its child, and the compositor took the handle
 # (it would have sent destroyed for one it did not know).
 expect_dialogs_parented() {
-    local exported imported
-    exported=$(grep -m 1 -o 'zxdg_exported_v1@[0-9]*\.handle("[^"]*")' "$EDITOR_LOG" | sed 's/.*("\(.*\)")/\1/')
+    # A handle is any printable text, quotes and brackets included: it runs to the line's end.
+    local exported
+    exported=$(grep -m 1 -o 'zxdg_exported_v1@[0-9]*\.handle(".*")$' "$EDITOR_LOG" | sed 's/^[^(]*("\(.*\)")$/\1/') || true
     [[ -n "$exported" ]] || fail "expected the editor to export its window through xdg-foreign"
-    imported=$(grep -o 'zxdg_importer_v1@[0-9]*\.import(new id zxdg_imported_v1@[0-9]*, "[^"]*")' "$EDITOR_LOG" || true)
-    [[ "$imported" == *"\"$exported\")"* ]] || fail "expected GTK to import the editor's handle $exported, saw: ${imported:-no import}"
+    grep 'zxdg_importer_v1@[0-9]*\.import(new id zxdg_imported_v1@' "$EDITOR_LOG" | grep -q -F -- ", \"$exported\")" ||
+        fail "expected GTK to import the editor's handle $exported, saw: $(grep -o 'import(new id zxdg_imported.*' "$EDITOR_LOG")"
     grep -q 'zxdg_imported_v1@[0-9]*\.set_parent_of(' "$EDITOR_LOG" || fail "expected GTK to set the editor as its dialog's parent"
     ! grep -q 'zxdg_imported_v1@[0-9]*\.destroyed()' "$EDITOR_LOG" || fail "expected the compositor to know the editor's handle"
 }
