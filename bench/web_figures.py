@@ -12,7 +12,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "web"))
-import devtools  # noqa: E402 - found through the path above
+import harness  # noqa: E402 - found through the path above
 from editor_session import EDITOR_SETTLED  # noqa: E402
 
 CELL = 48          # CSS pixels of a grid cell at every device scale
@@ -22,12 +22,11 @@ TICKS_PER_SECOND = os.sysconf("SC_CLK_TCK")
 
 def first_frame_ms(site_url):
     """Navigation start to the first paint of the canvas, the editor's first frame."""
-    with devtools.Browser() as browser:
-        page = browser.page()
-        page.set_viewport(672, 480, 1)
-        page.navigate(site_url)
-        return page.wait_until("performance.getEntriesByName('first-contentful-paint').map(e => e.startTime)[0] ?? null",
-                               "(paint) => paint !== null", "the page's first paint")
+    with harness.open_browser("chromium") as browser:
+        browser.set_viewport(672, 480, 1)
+        browser.navigate(site_url)
+        return browser.wait_until("performance.getEntriesByName('first-contentful-paint').map(e => e.startTime)[0] ?? null",
+                                  "(paint) => paint !== null", "the page's first paint")
 
 
 def cpu_ticks(pids):
@@ -44,27 +43,26 @@ def cpu_ticks(pids):
 
 def page_cpu_percent(site_url, seconds):
     """The CPU of every process of the browser over SECONDS, with a block in every cell."""
-    with devtools.Browser() as browser:
-        page = browser.page()
-        page.set_viewport(672, 480, 1)
-        page.navigate(site_url)
-        page.settled = EDITOR_SETTLED
-        page.wait_for_value("blockeditPage.canvas !== null", True, "whether the editor listens to the page")
-        page.press("5")
+    with harness.open_browser("chromium") as browser:
+        browser.set_viewport(672, 480, 1)
+        browser.navigate(site_url)
+        browser.settled = EDITOR_SETTLED
+        browser.wait_for_value("blockeditPage.canvas !== null", True, "whether the editor listens to the page")
+        browser.press("5")
         path = []
         for row in range(ROWS):
             columns = range(COLUMNS) if row % 2 == 0 else reversed(range(COLUMNS))
             path += [(column * CELL + CELL // 2, row * CELL + CELL // 2) for column in columns]
-        page.drag(path)
-        page.move(7 * CELL + 5, 5 * CELL + 5)
+        browser.drag(path)
+        browser.move(7 * CELL + 5, 5 * CELL + 5)
 
         def empty_cells(pixels):
             # A block's frame is light where the grid's background is black.
             empty = [(column, row) for row in range(ROWS) for column in range(COLUMNS)
                      if pixels.pixel(column * CELL + 2, row * CELL + 2) == (0, 0, 0)]
             return f"none in {empty}" if empty else None
-        page.until(lambda: page.screenshot(0, 0, COLUMNS * CELL, ROWS * CELL), empty_cells,
-                   "a block in every cell before the CPU is measured")
+        browser.until(lambda: browser.screenshot("canvas"), empty_cells,
+                      "a block in every cell before the CPU is measured")
         pids = browser.processes()
         before, started = cpu_ticks(pids), time.monotonic()
         time.sleep(seconds)  # the span measured, not a wait
@@ -75,9 +73,9 @@ def page_cpu_percent(site_url, seconds):
 def main():
     site, runs, seconds = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
     # The page loads as its users get it; the CPU run drives it, which needs the test probe.
-    with devtools.serve_folder(site, probe=False) as url:
+    with harness.serve_folder(site, probe=False) as url:
         loads = [first_frame_ms(url) for _ in range(runs)]
-    with devtools.serve_folder(site) as url:
+    with harness.serve_folder(site) as url:
         cpu = [page_cpu_percent(url, seconds) for _ in range(max(1, runs // 3))]
     for name in ("blockedit.wasm", "blockedit.js"):
         with open(os.path.join(site, name), "rb") as file:
@@ -88,4 +86,4 @@ def main():
 
 
 if __name__ == "__main__":
-    devtools.run_test(main)
+    harness.run_test(main)

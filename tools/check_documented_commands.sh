@@ -31,6 +31,7 @@ declare -A RUN_BY=(
     ["sudo apt purge blockedit"]="the fresh root's package root, as apt-get purge"
     ["sudo cmake --install build"]="install_into_a_scratch_prefix, below"
     ["tools/windows_zip.sh"]="the fresh root, on the clone that only ./run.sh has built in"
+    ["tools/windows_msi.sh"]="the fresh root, on the clone that only ./run.sh has built in"
     ["tools/web_site.sh"]="the fresh root, on the clone that only ./run.sh has built in"
     ["python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/site"]="serve_the_site, below"
     ["tools/wine_prefix.sh ~/.blockedit-wine"]="editor_in_its_own_wine_prefix, below, with a scratch HOME"

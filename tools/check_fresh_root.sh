@@ -3,8 +3,8 @@
 # mmdebstrap from this host's apt sources, holding a clone of the committed HEAD. There the
 # portable libraries and unit tests must build and pass with only their own packages (no XCB or
 # GTK development packages), then ./run.sh must install and build with no display (the editor
-# then refuses to start), tools/windows_zip.sh and tools/web_site.sh must build the zip and the
-# site on what ./run.sh left, ./test.sh must pass, tools/check_documented_commands.sh must run the README's other commands, and
+# then refuses to start), tools/windows_zip.sh, tools/windows_msi.sh and tools/web_site.sh must
+# build the zip, the installer and the site on what ./run.sh left, ./test.sh must pass, tools/check_documented_commands.sh must run the README's other commands, and
 # ./run.sh must open the editor's window on an Xvfb. A package the scripts need but do not install fails here, however complete this host is.
 # Last, the Debian package that ./test.sh built there goes into a second fresh root, where
 # tools/check_installed_package.sh installs it with apt-get, runs it and purges it again.
@@ -221,12 +221,13 @@ prepare_package_root() {
     [[ ${#debs[@]} == 1 && -f "${debs[0]}" ]] || { echo "expected one package in build/, saw: ${debs[*]}"; return 1; }
     mount_system "$PACKAGE_ROOT"
     mkdir "$PACKAGE_ROOT/tmp/package-check"
-    cp "${debs[0]}" tools/check_installed_package.sh docs/sample.lvl docs/sample.png "$PACKAGE_ROOT/tmp/package-check/"
+    cp "${debs[0]}" tools/check_installed_package.sh docs/sample.lvl docs/sample.png "$ROOT$CHECKOUT/build/tests/x11/x_probe" \
+        "$PACKAGE_ROOT/tmp/package-check/"
 }
 
 install_package() {
     in_chroot "$PACKAGE_ROOT" bash -c "cd /tmp/package-check &&
-        bash check_installed_package.sh ./blockedit_*.deb sample.lvl sample.png"
+        bash check_installed_package.sh ./blockedit_*.deb sample.lvl sample.png x_probe"
 }
 
 started=$SECONDS
@@ -237,6 +238,7 @@ run_phase "clone and mounts" prepare_root
 run_phase "portable build without XCB or GTK" portable_build_without_x11_or_gtk
 run_phase "./run.sh without a display" run_sh_without_display
 run_phase "tools/windows_zip.sh after ./run.sh alone" in_root bash -c "cd $CHECKOUT && tools/windows_zip.sh"
+run_phase "tools/windows_msi.sh after ./run.sh alone" in_root bash -c "cd $CHECKOUT && tools/windows_msi.sh"
 run_phase "tools/web_site.sh after ./run.sh alone" in_root bash -c "cd $CHECKOUT && tools/web_site.sh"
 run_phase "./test.sh" in_root bash -c "cd $CHECKOUT && ./test.sh"
 run_phase "the README's other commands" in_root bash -c "cd $CHECKOUT && tools/check_documented_commands.sh"

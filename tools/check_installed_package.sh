@@ -5,18 +5,20 @@
 # at run time, was found), blockedit-level must render a level, and after apt-get purge the
 # machine must hold exactly the files it held before the install.
 #
-# Usage: tools/check_installed_package.sh PACKAGE.deb SAMPLE.lvl SAMPLE.png
-#   SAMPLE.png is SAMPLE.lvl as blockedit-level renders it.
-# Changes the machine it runs on (it installs Xvfb and xdotool for good): tools/check_fresh_root.sh
-# runs it in a throw-away Debian 12 root, as root.
+# Usage: tools/check_installed_package.sh PACKAGE.deb SAMPLE.lvl SAMPLE.png X_PROBE
+#   SAMPLE.png is SAMPLE.lvl as blockedit-level renders it; X_PROBE is the window tests' look at
+#   the X server (tests/x11), built with the package.
+# Changes the machine it runs on (it installs Xvfb and what x_probe needs for good):
+# tools/check_fresh_root.sh runs it in a throw-away Debian 12 root, as root.
 set -euo pipefail
 
-[[ $# -eq 3 ]] || { echo "usage: $0 PACKAGE.deb SAMPLE.lvl SAMPLE.png" >&2; exit 2; }
+[[ $# -eq 4 ]] || { echo "usage: $0 PACKAGE.deb SAMPLE.lvl SAMPLE.png X_PROBE" >&2; exit 2; }
 DEB=$(realpath "$1")
 SAMPLE_LEVEL=$(realpath "$2")
 SAMPLE_PICTURE=$(realpath "$3")
-readonly DEB SAMPLE_LEVEL SAMPLE_PICTURE
-readonly DIALOG_TITLE="Select level:" TIMEOUT_S=20
+X_PROBE=$(realpath "$4")
+readonly DEB SAMPLE_LEVEL SAMPLE_PICTURE X_PROBE
+readonly DIALOG_TITLE="Select level:" TIMEOUT_S=20 TIMEOUT_MS=20000
 WORK=$(mktemp -d /tmp/blockedit-installed.XXXXXX)
 XVFB_PID="" EDITOR_PID=""
 
@@ -59,11 +61,10 @@ apt_get() {
     DEBIAN_FRONTEND=noninteractive apt-get -q -y -o Dpkg::Use-Pty=0 "$@"
 }
 
-window_is_viewable() { xwininfo -name "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
 # The test's own tools first, and their X server running, so that the snapshot already has them.
 apt_get update
-apt_get install --no-install-recommends xvfb xauth x11-utils xdotool
+apt_get install --no-install-recommends xvfb xauth x11-utils xdotool libx11-6 libxtst6 libxdamage1
 mkdir -p "$WORK/home"
 # -displayfd: the server takes a display number that no other server holds and writes it there.
 Xvfb -displayfd 3 -fp built-ins -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
@@ -84,23 +85,23 @@ dpkg-query -W -f='${Status}\n' blockedit | grep -q 'install ok installed' || fai
 cmp -s "$WORK/sample.png" "$SAMPLE_PICTURE" || fail "expected blockedit-level to render $SAMPLE_LEVEL as $SAMPLE_PICTURE"
 echo "== installed package: $(blockedit-level --version) rendered $SAMPLE_LEVEL"
 
-# The editor from the menu's command line; L with the pointer over its window opens the chooser.
-HOME="$WORK/home" NO_AT_BRIDGE=1 blockedit >"$WORK/editor.out" 2>&1 &
+# The editor from the menu's command line, with a home of its own and a session bus address where
+# nothing listens (so nothing starts one for it); L with the pointer over its window opens the
+# chooser. A key that arrives before the first frame is dropped, as the window opens with no key
+# held: L waits for the frames of the pulsing preview.
+mkdir -m 700 "$WORK/runtime"
+HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/runtime" DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-session-bus" \
+    NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory blockedit >"$WORK/editor.out" 2>&1 &
 EDITOR_PID=$!
-wait_for "a viewable window named blockedit" window_is_viewable blockedit
-# A key that arrives before the first frame is dropped, as the window opens with no key held: L
-# is pressed again until the chooser shows.
+"$X_PROBE" wait-window blockedit "$TIMEOUT_MS" >/dev/null || fail "expected a viewable window named blockedit"
 xdotool mousemove 640 512
-for ((tries = 4; tries > 0; tries--)); do
-    xdotool key l
-    for ((polls = 100; polls > 0; polls--)); do  # the first chooser takes a second or so
-        window_is_viewable "$DIALOG_TITLE" && break 2
-        sleep 0.05
-    done
-done
-((tries > 0)) || fail "expected the file dialog \"$DIALOG_TITLE\" after L over the editor's window"
-xdotool key Escape
-wait_for "the file dialog to close after Escape" bash -c "! xwininfo -name '$DIALOG_TITLE' >/dev/null 2>&1"
+"$X_PROBE" wait-frames blockedit 3 "$TIMEOUT_MS" || fail "expected the editor to draw frames"
+"$X_PROBE" chord l
+"$X_PROBE" wait-window "$DIALOG_TITLE" "$TIMEOUT_MS" >/dev/null ||
+    fail "expected the file dialog \"$DIALOG_TITLE\" after L over the editor's window"
+"$X_PROBE" wait-focus "$DIALOG_TITLE" "$TIMEOUT_MS" || fail "expected the file dialog to take the keyboard"
+"$X_PROBE" chord Escape
+"$X_PROBE" wait-transients blockedit 0 "$TIMEOUT_MS" >/dev/null || fail "expected the file dialog to close after Escape"
 kill -TERM "$EDITOR_PID"
 status=0
 wait "$EDITOR_PID" || status=$?

@@ -21,10 +21,14 @@ wayland_test_packages=(sway grim python3-pil mutter dbus-daemon pipewire wireplu
 package_packages=(dpkg-dev file desktop-file-utils appstream lintian)
 # The Windows programs, cross-built with mingw-w64 and run under Wine.
 windows_build_packages=(g++-mingw-w64-x86-64-posix)
-windows_test_packages=(wine wine64)
+# Their installer, built with wixl and read back with msitools.
+windows_installer_packages=(wixl msitools)
+# lnkinfo reads the Start menu entry that the installer makes.
+windows_test_packages=(wine wine64 liblnk-utils)
 # The browser build, compiled with emscripten (stb_image decodes its images) and tested under node.
 web_build_packages=(emscripten libstb-dev)
-# The browser build's page, driven in a headless Chromium over its DevTools protocol; Pillow decodes
-# its screenshots.
-web_test_packages=(chromium python3-websocket python3-pil)
+# The browser build's page, driven in Chromium over its DevTools protocol, in Firefox ESR over its
+# own WebDriver BiDi and in WebKitGTK's MiniBrowser through WebKitWebDriver, on an Xvfb whose pointer
+# xdotool moves; Pillow decodes their screenshots.
+web_test_packages=(chromium firefox-esr webkit2gtk-driver xvfb xdotool python3-websocket python3-pil)
 fresh_root_packages=(mmdebstrap)  # on the host that makes the fresh root

@@ -16,10 +16,4 @@ cmake --build build --target host_tools -j"$(nproc)"
     emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DBLOCKEDIT_HOST_BUILD="$PWD/build" \
         -DBLOCKEDIT_TESTS=OFF >/dev/null
 cmake --build build-web --target web_site -j"$(nproc)"
-
-site=build-web/site
-for file in index.html page.css start.js blockedit.js blockedit.wasm manifest.webmanifest service_worker.js \
-    icons/32.png icons/192.png icons/256.png; do
-    [[ -s "$site/$file" ]] || { echo "$site has no $file" >&2; exit 1; }
-done
-echo "$site"
+echo build-web/site

@@ -4,16 +4,9 @@
 # The build-time tools run natively, so the native build in build/ is configured too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source tools/packages.sh
-tools/ensure_packages.sh "${build_packages[@]}" "${windows_build_packages[@]}"
-
-# Folders that test.sh configured keep their settings; new ones leave the tests out.
-[[ -f build/CMakeCache.txt ]] || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBLOCKEDIT_TESTS=OFF >/dev/null
-cmake --build build --target host_tools -j"$(nproc)"
-[[ -f build-windows/CMakeCache.txt ]] ||
-    cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-        -DBLOCKEDIT_HOST_BUILD="$PWD/build" -DBLOCKEDIT_TESTS=OFF >/dev/null
-cmake --build build-windows --target windows_zip -j"$(nproc)"
+# shellcheck source=tools/windows_build.sh
+source tools/windows_build.sh
+build_for_windows windows_zip
 
 zip=$(ls build-windows/blockedit-*-windows-x86_64.zip)
 folder=$(basename "$zip" .zip)

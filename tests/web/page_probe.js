@@ -1,14 +1,18 @@
 // What the browser tests watch in a page they serve, loaded before the page's own scripts: the
-// input events that reached it, its script errors, and the wheel turns and context menus it left
-// to the browser. It only listens; it changes nothing the page does.
+// input events that reached it, its script errors, and the keys, wheel turns and context menus it
+// left to the browser. It only listens (and passes the console's errors on); it changes nothing the
+// page does.
 'use strict';
 window.testProbe = {
   seen: {keydown: 0, keyup: 0, mousedown: 0, mouseup: 0, wheel: 0},
   pointer: null,      // [clientX, clientY] of the last pointer event
-  errors: [],         // uncaught exceptions, rejections nobody handled, refused resources, console.error
-  cancellable: [],    // every wheel and contextmenu event
-  // The types of those that no listener of the page cancelled: the browser scrolled or showed its menu.
-  leftToBrowser: () => testProbe.cancellable.filter((event) => !event.defaultPrevented).map((event) => event.type),
+  errors: [],         // uncaught exceptions, rejections nobody handled, refused resources, and
+                      // console.error and console.warn (where emscripten's standard error goes)
+  cancellable: [],    // every keydown, wheel and contextmenu event
+  // Those that no listener of the page cancelled, for the browser to act on: "wheel",
+  // "contextmenu" or "keydown KEY".
+  leftToBrowser: () => testProbe.cancellable.filter((event) => !event.defaultPrevented)
+                           .map((event) => (event.type === 'keydown' ? `keydown ${event.key}` : event.type)),
 };
 
 for (const type of Object.keys(testProbe.seen)) {
@@ -19,7 +23,7 @@ for (const type of ['pointermove', 'pointerdown', 'pointerup']) {
 }
 
 // Kept whole: once its dispatch is over, an event tells whether any listener cancelled it.
-for (const type of ['wheel', 'contextmenu']) {
+for (const type of ['keydown', 'wheel', 'contextmenu']) {
   addEventListener(type, (event) => testProbe.cancellable.push(event), {capture: true, passive: true});
 }
 
@@ -31,8 +35,10 @@ addEventListener('error', (event) => {
 addEventListener('unhandledrejection', (event) => testProbe.errors.push(`unhandled rejection: ${event.reason}`));
 document.addEventListener('securitypolicyviolation',
                           (event) => testProbe.errors.push(`refused by the policy: ${event.blockedURI}`));
-const consoleError = console.error;
-console.error = (...parts) => {
-  testProbe.errors.push(`console.error: ${parts.join(' ')}`);
-  consoleError.apply(console, parts);
-};
+for (const level of ['error', 'warn']) {
+  const write = console[level];
+  console[level] = (...parts) => {
+    testProbe.errors.push(`console.${level}: ${parts.join(' ')}`);
+    write.apply(console, parts);
+  };
+}

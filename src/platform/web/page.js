@@ -5,22 +5,28 @@ var blockeditPage = {
   context: null,
   events: [],
   modalOpen: false,
+  eventKinds: null,  // the editor's numbers of the events queued, given to open
   openedFile: null,  // the File that the open picker gave
   saveHandle: null,  // the FileSystemFileHandle that the save picker gave
   fileInput: null,
+  answer: '',        // what the last picker or write said: the name picked, or why it failed
+  wakeForKey: null,  // while the editor waits for a refresh: ends the wait at once
   // What the browser tests wait on: the events queued so far, and how many of them the frames
   // shown so far had taken. An input has had its effect on the canvas and the title once
   // eventsShown has reached the eventsQueued that followed it.
   eventsQueued: 0,
   eventsShown: 0,
 
-  open() {
+  // KINDS are the editor's event numbers, by name. (Destructured, they would be lost: emscripten
+  // 3.1.6's optimizer drops a destructuring declaration whose names only closures use.)
+  open(kinds) {
+    this.eventKinds = kinds;
     const canvas = document.getElementById('editor');
     this.canvas = canvas;
     this.context = canvas.getContext('2d', {alpha: false});
     const queue = (type, a = 0, b = 0, key = '', code = '') => {
       // A modal window takes the presses; a key or button let go meanwhile still counts.
-      if (!this.modalOpen || type === 2 || type === 4) this.push({type, a, b, key, code});
+      if (!this.modalOpen || type === kinds.keyUp || type === kinds.buttonUp) this.push({type, a, b, key, code});
     };
     const canvasPoint = (event) => {
       const box = canvas.getBoundingClientRect();
@@ -28,29 +34,47 @@ var blockeditPage = {
       return [Math.floor((event.clientX - box.left) * ratio), Math.floor((event.clientY - box.top) * ratio)];
     };
     window.addEventListener('keydown', (event) => {
-      // Function keys stay the browser's: reload, full screen, closing the tab.
-      if (!/^F\d+$/.test(event.code)) event.preventDefault();
-      queue(1, event.repeat ? 1 : 0, 0, event.key, event.code);
+      // Function keys stay the browser's (reload, full screen, closing the tab), and while a
+      // message is open every key is its own: Escape closes it.
+      if (!this.modalOpen && !/^F\d+$/.test(event.code)) event.preventDefault();
+      queue(kinds.keyDown, event.repeat ? 1 : 0, 0, event.key, event.code);
+      // The frame that reads the key runs now, while the press is being handled: Firefox and
+      // Safari open a file input only then, or within a user activation that may have expired
+      // by the next refresh.
+      if (this.wakeForKey) this.wakeForKey();
     });
-    window.addEventListener('keyup', (event) => queue(2, 0, 0, event.key, event.code));
+    window.addEventListener('keyup', (event) => queue(kinds.keyUp, 0, 0, event.key, event.code));
     canvas.addEventListener('pointerdown', (event) => canvas.setPointerCapture(event.pointerId));
     canvas.addEventListener('mousedown', (event) => {
       event.preventDefault();
       canvas.focus();
-      queue(3, event.button);
+      queue(kinds.buttonDown, event.button);
     });
-    window.addEventListener('mouseup', (event) => queue(4, event.button));
-    canvas.addEventListener('pointermove', (event) => queue(5, ...canvasPoint(event)));
+    window.addEventListener('mouseup', (event) => queue(kinds.buttonUp, event.button));
+    canvas.addEventListener('pointermove', (event) => queue(kinds.pointerMoved, ...canvasPoint(event)));
     canvas.addEventListener('wheel', (event) => {
       event.preventDefault();
-      queue(6, Math.round(event.deltaY * 1000), event.deltaMode);
+      queue(kinds.wheelTurned, Math.round(event.deltaY * 1000), event.deltaMode);
     }, {passive: false});
     canvas.addEventListener('contextmenu', (event) => event.preventDefault());
-    const activation = (gained) => this.push({type: 7, a: gained ? 1 : 0, b: document.hidden ? 1 : 0});
-    window.addEventListener('blur', () => activation(false));
-    window.addEventListener('focus', () => activation(true));
-    document.addEventListener('visibilitychange', () => activation(!document.hidden && document.hasFocus()));
+    const activated = (gained) => this.push({type: kinds.activation, a: gained ? 1 : 0, b: document.hidden ? 1 : 0});
+    window.addEventListener('blur', () => activated(false));
+    window.addEventListener('focus', () => activated(true));
+    document.addEventListener('visibilitychange', () => activated(!document.hidden && document.hasFocus()));
     canvas.focus();
+  },
+
+  // Calls wake with the time of the display's next refresh, or with -1 at a key press before it.
+  waitForRefresh(wake) {
+    let waiting = true;
+    const end = (time) => {
+      if (!waiting) return;
+      waiting = false;
+      this.wakeForKey = null;
+      wake(time);
+    };
+    this.wakeForKey = () => end(-1);
+    requestAnimationFrame(end);
   },
 
   push(event) {
@@ -88,7 +112,7 @@ var blockeditPage = {
 
   takeEvent(fields, key, code, textSize) {
     const event = this.events.shift();
-    if (!event) return 0;
+    if (!event) return this.eventKinds.none;
     HEAP32[fields >> 2] = event.a;
     HEAP32[(fields >> 2) + 1] = event.b;
     stringToUTF8(event.key || '', key, textSize);
@@ -100,17 +124,17 @@ var blockeditPage = {
     this.eventsShown = this.eventsQueued - this.events.length;
   },
 
-  // 1 with the file's name written, 0 when cancelled, -1 with why written.
-  async pickFile(save, suggestedName, name, nameSize) {
+  // 1 with the file's name as the answer, 0 when cancelled, -1 with why as the answer.
+  async pickFile(save, suggestedName) {
     this.modalOpen = true;
     try {
       const picked = save ? await this.pickFileToSave(suggestedName) : await this.pickFileToOpen();
       if (picked === null) return 0;
-      stringToUTF8(picked, name, nameSize);
+      this.answer = picked;
       return 1;
     } catch (error) {
       if (error.name === 'AbortError') return 0;
-      stringToUTF8(String(error.message || error), name, nameSize);
+      this.answer = String(error.message || error);
       return -1;
     } finally {
       this.modalOpen = false;
@@ -152,9 +176,9 @@ var blockeditPage = {
   },
 
   // The first `size` bytes of the file picked to open: how many were read, or -1.
-  async readPickedFile(name, buffer, size, fileSize) {
+  async readPickedFile(buffer, size, fileSize) {
     const file = this.openedFile;
-    if (!file || file.name !== name) return -1;
+    if (!file) return -1;
     try {
       const bytes = new Uint8Array(await file.slice(0, size).arrayBuffer());
       HEAPU8.set(bytes, buffer);
@@ -166,9 +190,9 @@ var blockeditPage = {
   },
 
   // 1 once the file picked to save holds the bytes (or they were offered as a download named
-  // `name`), else 0 with why written. The browser moves a writable's bytes into place only when
-  // it closes, so a failure leaves the old file whole.
-  async writePickedFile(name, bytes, size, failure, failureSize) {
+  // `name`), else 0 with why as the answer. The browser moves a writable's bytes into place only
+  // when it closes, so a failure leaves the old file whole.
+  async writePickedFile(name, bytes, size) {
     const data = HEAPU8.slice(bytes, bytes + size);
     if (!this.saveHandle) {
       const link = document.createElement('a');
@@ -188,7 +212,7 @@ var blockeditPage = {
       return 1;
     } catch (error) {
       if (writable) await writable.abort().catch(() => {});
-      stringToUTF8(String(error.message || error), failure, failureSize);
+      this.answer = String(error.message || error);
       return 0;
     }
   },

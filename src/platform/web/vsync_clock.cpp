@@ -9,13 +9,16 @@ std::int64_t VsyncClock::nowMs() { return static_cast<std::int64_t>(std::floor(r
 
 void VsyncClock::sleepUntilMs(std::int64_t targetMs) {
     const double startBy = static_cast<double>(targetMs) - refreshLeadMs;
-    while (refreshes_.waitForRefresh() < startBy) {}
-    refreshSinceFrame_ = true;
+    while (true) {
+        const RefreshWait wait = refreshes_.waitForRefresh();
+        if (wait.keyPressed || wait.timeMs >= startBy) break;
+    }
+    waitedSinceFrame_ = true;
 }
 
 void VsyncClock::frameShown() {
-    if (!refreshSinceFrame_) refreshes_.waitForRefresh();
-    refreshSinceFrame_ = false;
+    if (!waitedSinceFrame_) refreshes_.waitForRefresh();
+    waitedSinceFrame_ = false;
 }
 
 }  // namespace blockedit::platform

@@ -13,7 +13,10 @@ namespace {
 
 // The page's side, in page.js; each call is one step of it.
 // clang-format off
-EM_JS(void, pageOpen, (), { blockeditPage.open(); });
+EM_JS(void, pageOpen, (int none, int keyDown, int keyUp, int buttonDown, int buttonUp, int pointerMoved,
+                       int wheelTurned, int activation), {
+    blockeditPage.open({none, keyDown, keyUp, buttonDown, buttonUp, pointerMoved, wheelTurned, activation});
+});
 EM_JS(double, pagePixelRatio, (), { return window.devicePixelRatio || 1; });
 EM_JS(int, pageViewportWidth, (), { return Math.floor(window.innerWidth * (window.devicePixelRatio || 1)); });
 EM_JS(int, pageViewportHeight, (), { return Math.floor(window.innerHeight * (window.devicePixelRatio || 1)); });
@@ -26,17 +29,21 @@ EM_JS(int, pageTakeEvent, (int* fields, char* key, char* code, int textSize), {
 });
 EM_JS(void, pageFrameShown, (), { blockeditPage.frameShown(); });
 EM_JS(void, pageSetTitle, (const char* title), { document.title = UTF8ToString(title); });
-EM_ASYNC_JS(double, pageWaitForRefresh, (), { return await new Promise((done) => requestAnimationFrame(done)); });
-EM_ASYNC_JS(int, pagePickFile, (int save, const char* suggestedName, char* name, int nameSize), {
-    return await blockeditPage.pickFile(save !== 0, UTF8ToString(suggestedName), name, nameSize);
+// Woken from a key press's own handler, not a promise's later one: one of ASYNCIFY_IMPORTS.
+EM_JS(double, pageWaitForRefresh, (), {
+    return Asyncify.handleSleep((wake) => blockeditPage.waitForRefresh(wake));
 });
-EM_ASYNC_JS(int, pageReadPickedFile, (const char* name, std::uint8_t* buffer, int size, double* fileSize), {
-    return await blockeditPage.readPickedFile(UTF8ToString(name), buffer, size, fileSize);
+EM_ASYNC_JS(int, pagePickFile, (int save, const char* suggestedName), {
+    return await blockeditPage.pickFile(save !== 0, UTF8ToString(suggestedName));
 });
-EM_ASYNC_JS(int, pageWritePickedFile, (const char* name, const std::uint8_t* bytes, int size, char* failure,
-                                       int failureSize), {
-    return await blockeditPage.writePickedFile(UTF8ToString(name), bytes, size, failure, failureSize);
+EM_ASYNC_JS(int, pageReadPickedFile, (std::uint8_t* buffer, int size, double* fileSize), {
+    return await blockeditPage.readPickedFile(buffer, size, fileSize);
 });
+EM_ASYNC_JS(int, pageWritePickedFile, (const char* name, const std::uint8_t* bytes, int size), {
+    return await blockeditPage.writePickedFile(UTF8ToString(name), bytes, size);
+});
+EM_JS(int, pageAnswerSize, (), { return lengthBytesUTF8(blockeditPage.answer); });
+EM_JS(void, pageCopyAnswer, (char* text, int size), { stringToUTF8(blockeditPage.answer, text, size); });
 EM_ASYNC_JS(void, pageShowMessage, (const char* title, const char* text), {
     await blockeditPage.showMessage(UTF8ToString(title), UTF8ToString(text));
 });
@@ -45,7 +52,10 @@ EM_ASYNC_JS(void, pageShowMessage, (const char* title, const char* text), {
 class BrowserRefreshes final : public Refreshes {
 public:
     double nowMs() override { return emscripten_get_now(); }
-    double waitForRefresh() override { return pageWaitForRefresh(); }
+    RefreshWait waitForRefresh() override {
+        const double refreshMs = pageWaitForRefresh();
+        return refreshMs < 0 ? RefreshWait{nowMs(), true} : RefreshWait{refreshMs, false};
+    }
 };
 
 BrowserRefreshes& browserRefreshes() {
@@ -65,6 +75,8 @@ enum class PageEvent {
     activation = 7,     // gained, hidden
 };
 
+constexpr int number(PageEvent event) { return static_cast<int>(event); }
+
 // The editor's numbers of DOM's buttons 0 (main), 1 (middle) and 2 (secondary).
 int editorButton(int domButton) {
     constexpr std::array<int, 3> buttons{1, 3, 2};
@@ -73,7 +85,12 @@ int editorButton(int domButton) {
 
 constexpr int textSize = 32;  // KeyboardEvent's key and code names are short
 
-std::string fromBuffer(const std::array<char, 256>& buffer) { return std::string(buffer.data()); }
+// What the page's last picker or write said, of any length.
+std::string pageAnswer() {
+    std::string answer(static_cast<std::size_t>(pageAnswerSize()), '\0');
+    pageCopyAnswer(answer.data(), static_cast<int>(answer.size()) + 1);  // with its terminating zero
+    return answer;
+}
 
 }  // namespace
 
@@ -87,7 +104,9 @@ WebPlatform::WebPlatform(VsyncClock* clock) : BackendBase(std::unique_ptr<Clock>
 }
 
 bool WebPlatform::createWindow(int /*width*/, int /*height*/) {
-    pageOpen();
+    pageOpen(number(PageEvent::none), number(PageEvent::keyDown), number(PageEvent::keyUp),
+             number(PageEvent::buttonDown), number(PageEvent::buttonUp), number(PageEvent::pointerMoved),
+             number(PageEvent::wheelTurned), number(PageEvent::activation));
     resizeToScale();
     return true;
 }
@@ -154,16 +173,15 @@ void WebPlatform::setWindowTitle(std::string_view title) { pageSetTitle(std::str
 
 FileChoice WebPlatform::runFileDialog(std::string_view /*title*/, std::string_view /*extensions*/, bool save,
                                       std::string_view /*initialPath*/) {
-    std::array<char, 256> name{};
-    const int picked = pagePickFile(save ? 1 : 0, levelName_.c_str(), name.data(), static_cast<int>(name.size()));
-    if (picked < 0) return {{}, fromBuffer(name)};
+    const int picked = pagePickFile(save ? 1 : 0, levelName_.c_str());
+    if (picked < 0) return {{}, pageAnswer()};
     if (picked == 0) return {};
-    return {fromBuffer(name), {}};
+    return {pageAnswer(), {}};
 }
 
 ReadResult WebPlatform::readFileStart(const std::string& path, std::span<std::uint8_t> buffer) {
     double fileSize = 0;
-    const int read = pageReadPickedFile(path.c_str(), buffer.data(), static_cast<int>(buffer.size()), &fileSize);
+    const int read = pageReadPickedFile(buffer.data(), static_cast<int>(buffer.size()), &fileSize);
     if (read < 0) return {0, "the browser could not read it", 0};
     const auto bytesRead = static_cast<std::size_t>(read);
     const auto size = static_cast<std::uint64_t>(fileSize);
@@ -173,11 +191,7 @@ ReadResult WebPlatform::readFileStart(const std::string& path, std::span<std::ui
 }
 
 ReplaceResult WebPlatform::replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    std::array<char, 256> failure{};
-    if (pageWritePickedFile(path.c_str(), bytes.data(), static_cast<int>(bytes.size()), failure.data(),
-                            static_cast<int>(failure.size())) == 0) {
-        return {fromBuffer(failure)};
-    }
+    if (pageWritePickedFile(path.c_str(), bytes.data(), static_cast<int>(bytes.size())) == 0) return {pageAnswer()};
     levelName_ = path;
     return {};
 }

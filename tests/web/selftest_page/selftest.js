@@ -10,7 +10,7 @@ const anchor = document.querySelector("a");
 // What S saves: every byte value, so that none is lost or changed on the way.
 const SAVED = Uint8Array.from({length: 256}, (_, i) => 255 - i);
 
-window.seen = [];     // one line per event, as devtools_selftest.py expects them
+window.seen = [];     // one line per event, as harness_selftest.py expects them
 window.loaded = null; // the bytes L read, once it has
 window.saved = false; // whether S wrote through a picker's handle
 
@@ -29,10 +29,12 @@ function drawPattern() {
 
 const held = (event) => (event.ctrlKey ? " ctrl" : "") + (event.shiftKey ? " shift" : "");
 
-for (const type of ["keydown", "keypress", "keyup"]) {
+for (const type of ["keydown", "keyup"]) {
     addEventListener(type, (event) => seen.push(`${type} ${event.key} ${event.code} ${event.keyCode}${held(event)}`));
 }
-for (const type of ["mousemove", "mousedown", "mouseup"]) {
+// A move's `button` says nothing (and WebKit puts the held one there).
+addEventListener("mousemove", (event) => seen.push(`mousemove ${event.buttons} ${event.clientX} ${event.clientY}`));
+for (const type of ["mousedown", "mouseup"]) {
     addEventListener(type, (event) =>
         seen.push(`${type} ${event.button} ${event.buttons} ${event.clientX} ${event.clientY}`));
 }
