@@ -91,6 +91,17 @@ WaylandPlatform::~WaylandPlatform() {
         if (output.xdgOutput != nullptr) zxdg_output_v1_destroy(output.xdgOutput);
         wl_output_destroy(output.output);
     }
+    // The globals: disconnecting frees the connection, not the objects bound on it.
+    if (seat_ != nullptr) wl_seat_destroy(seat_);
+    if (outputManager_ != nullptr) zxdg_output_manager_v1_destroy(outputManager_);
+    if (exporter_ != nullptr) zxdg_exporter_v1_destroy(exporter_);
+    if (decorations_ != nullptr) zxdg_decoration_manager_v1_destroy(decorations_);
+    if (fractionalScales_ != nullptr) wp_fractional_scale_manager_v1_destroy(fractionalScales_);
+    if (viewporter_ != nullptr) wp_viewporter_destroy(viewporter_);
+    if (shell_ != nullptr) xdg_wm_base_destroy(shell_);
+    if (shm_ != nullptr) wl_shm_destroy(shm_);
+    if (compositor_ != nullptr) wl_compositor_destroy(compositor_);
+    if (registry_ != nullptr) wl_registry_destroy(registry_);
     if (display_ != nullptr) wl_display_disconnect(display_);
 }
 
