@@ -111,6 +111,12 @@ editing_session() {
     expect_editor_exit 0 "$EXIT_TIMEOUT_MS" "after left Ctrl+F4"
     probe key F4 up
     probe key Control_L up
+    # The client library's log lines start with their time in brackets; nothing else may be there
+    # but GTK 3's own complaint on Wayland about the keys its chooser passes to its location entry
+    # before that is realized (Ctrl+L, or a / typed).
+    ! grep -v -e '^\[' -e '^$' -e "gtk_widget_event: assertion 'WIDGET_REALIZED_FOR_EVENT (widget, event)' failed" \
+        "$EDITOR_LOG" >"$SESSION_DIR/editor-said" ||
+        fail "expected nothing on the editor's stderr but the client library's log, saw: $(head -5 "$SESSION_DIR/editor-said")"
 }
 
 # A new scale takes new buffers of the new factor at once, shown at the logical size that keeps one
