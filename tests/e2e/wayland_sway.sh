@@ -6,9 +6,11 @@
 readonly OUTPUT_WIDTH=1920 OUTPUT_HEIGHT=1080
 
 # Starts sway at DESKTOP_SCALE, floating every window at its own size with no border, and waits
-# until it answers; with `xwayland` it starts XWayland too. Exports WAYLAND_DISPLAY and SWAYSOCK.
+# until it answers; with `enable` it offers XWayland too, whose display sway writes to
+# $XDG_RUNTIME_DIR/xwayland-display. Exports WAYLAND_DISPLAY and SWAYSOCK.
 start_compositor() {
     cat >"$SESSION_DIR/sway.config" <<CONFIG
+exec sh -c 'echo "\$DISPLAY" >"\$XDG_RUNTIME_DIR/xwayland-display"'
 default_border none
 default_floating_border none
 focus_follows_mouse no
