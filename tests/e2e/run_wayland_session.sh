@@ -6,7 +6,8 @@
 # parented to the editor's through xdg-foreign) equals blockedit-level render of it in every pixel;
 # clicks, the wheel and keys land where they should; a held key repeats without stepping again;
 # Escape gives the keyboard back; Ctrl+F4, a close request and SIGTERM end it with status 0. With
-# NEW_DESKTOP_SCALE and NEW_WINDOW_FACTOR, the scale then changes while it runs.
+# NEW_DESKTOP_SCALE and NEW_WINDOW_FACTOR, the scale then changes while it runs. Under sway at 100 %,
+# GTK is kept from Wayland once, and its chooser opens through XWayland.
 #
 # Usage: run_wayland_session.sh EDITOR_BINARY INPUT_CLIENT WINDOW_VIEW LEVEL_TOOL
 #   INPUT_CLIENT: wl_probe under sway, mutter_remote.py under mutter
@@ -143,16 +144,38 @@ close_request_ends_it() {
     expect_editor_exit 0 "$EXIT_TIMEOUT_MS" "after a close request"
 }
 
+# Where GTK cannot talk to the compositor (here GDK_BACKEND=x11 says so), the chooser opens through
+# XWayland, as an X11 window with no parent, and still gives the keyboard back.
+dialog_through_xwayland() {
+    local x_display
+    x_display=$(cat "$XDG_RUNTIME_DIR/xwayland-display")
+    [[ -n "$x_display" ]] || fail "sway named no XWayland display"
+    local editor=("${EDITOR_BINARY[@]}")
+    EDITOR_BINARY=(env GDK_BACKEND=x11 DISPLAY="$x_display" "${editor[@]}")
+    start_editor
+    EDITOR_BINARY=("${editor[@]}")
+    open_dialog l
+    [[ "$DIALOG_SHELL" == xwayland ]] || fail "expected the chooser through XWayland, saw the shell $DIALOG_SHELL"
+    probe chord Escape
+    expect_dialog_closed "after Escape in the chooser through XWayland"
+    key_then_place 5 9 7
+    expect_block_at 9 7 "$SIZED_1X1_CENTRE" "key 5 after the chooser through XWayland closed"
+    kill -TERM "$EDITOR_PID"
+    expect_editor_exit 0 "$EXIT_TIMEOUT_MS" "after SIGTERM"
+    echo "ok: the chooser through XWayland"
+}
+
 sigterm_ends_it() {
     start_editor
     kill -TERM "$EDITOR_PID"
     expect_editor_exit 0 "$EXIT_TIMEOUT_MS" "after SIGTERM"
 }
 
-start_compositor
+start_compositor enable
 start_probe
 editing_session
 close_request_ends_it
 sigterm_ends_it
+if [[ "$COMPOSITOR" == sway && "$DESKTOP_SCALE" == 1 ]]; then dialog_through_xwayland; fi
 if [[ -n "${NEW_DESKTOP_SCALE:-}" ]]; then scale_changes_while_running; fi
 echo "PASS: the editor as a native Wayland window under $COMPOSITOR at scale $DESKTOP_SCALE (k = $WINDOW_FACTOR)"
