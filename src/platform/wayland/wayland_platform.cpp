@@ -5,11 +5,9 @@
 #include <wayland-client.h>
 #include <wayland-cursor.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "fractional-scale-v1.h"
@@ -30,8 +28,6 @@ namespace blockedit::platform {
 
 namespace {
 
-// How long to wait for the keyboard to come back after a dialog closes.
-constexpr auto focusReturnTimeout = std::chrono::milliseconds(250);
 // The pointer's image at 100 %, in logical pixels, as desktops draw it.
 constexpr int cursorSize = 24;
 // A compositor configures a new window in answer to its first commit; a few round trips more
@@ -484,14 +480,8 @@ void WaylandPlatform::answerWindowEvents() {
 }
 
 void WaylandPlatform::afterOwnModalWindow() {
-    // The compositor gives the keyboard back as the dialog goes: wait for it, so that the next
-    // frame's keys reach the window.
-    const auto deadline = std::chrono::steady_clock::now() + focusReturnTimeout;
-    handlePendingEvents();
-    while (!focused_ && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        handlePendingEvents();
-    }
+    // The compositor gives the keyboard back as the dialog goes.
+    handleEventsUntilFocused([this] { return focused_; });
 }
 
 FileChoice WaylandPlatform::runFileDialog(std::string_view title, std::string_view /*extensions*/, bool save,

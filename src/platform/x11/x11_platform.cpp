@@ -3,11 +3,9 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <future>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "assets/app_icon.h"
@@ -28,9 +26,6 @@ namespace {
 
 // The sizes the installed icons come in: task bars and window switchers pick from them.
 constexpr int iconSizes[] = {BLOCKEDIT_ICON_SIZES};
-
-// How long to wait for the keyboard focus to come back after a dialog closes.
-constexpr auto focusReturnTimeout = std::chrono::milliseconds(250);
 
 // Desktops keep the resource database to a few kilobytes; a megabyte covers anything sane.
 constexpr std::uint32_t largestResourcesWords = 1 << 18;
@@ -465,12 +460,7 @@ void X11Platform::afterOwnModalWindow() {
     xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, window_, XCB_CURRENT_TIME);
     xcb_flush(connection_);
-    const auto deadline = std::chrono::steady_clock::now() + focusReturnTimeout;
-    handlePendingEvents();
-    while (!focused_ && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        handlePendingEvents();
-    }
+    handleEventsUntilFocused([this] { return focused_; });
 }
 
 FileChoice X11Platform::runFileDialog(std::string_view title, std::string_view /*extensions*/, bool save,
