@@ -225,15 +225,26 @@ dialog_settles() {
 # Presses KEY and waits until the chooser is up and at rest. Sets DIALOG_SHELL (xdg_shell where GTK
 # is a Wayland client, xwayland where it is an X11 one).
 open_dialog() {
-    local before
+    local before leaves
     before=$(dialogs_shown)
+    leaves=$(keyboard_leaves)
     probe chord "$1"
     eventually "$DIALOG_TIMEOUT_MS" dialog_shown_after "$before" ||
         fail "after $1: expected a window \"$DIALOG_TITLE\" within $DIALOG_TIMEOUT_MS ms, saw: ${SEEN_WINDOWS:-none}"
+    # The dialog has the keyboard once the editor's window has lost it.
+    eventually "$FOCUS_TIMEOUT_MS" keyboard_left_after "$leaves" || fail "after $1: expected the dialog to take the keyboard"
     DIALOG_SHELL=$(dialog_shell)
     dialog_settles
 }
 dialog_shown_after() { (($(dialogs_shown) > $1)); }
+keyboard_left_after() { (($(keyboard_leaves) > $1)); }
+
+# How often the editor's keyboard, the first its log shows, has left its window.
+keyboard_leaves() {
+    local keyboard
+    keyboard=$(grep -m 1 -o 'get_keyboard(new id wl_keyboard@[0-9]*' "$EDITOR_LOG" | sed 's/.*@//') || true
+    grep -c "wl_keyboard@$keyboard\.leave(" "$EDITOR_LOG" || true
+}
 
 # Types PATH into the open chooser's location entry (Ctrl+L) and presses Return; see
 # x_session.sh's enter_file_name for the # that Delete takes away.
