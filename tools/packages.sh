@@ -12,11 +12,14 @@ build_packages=("${portable_build_packages[@]}" libxcb1-dev libxcb-xkb-dev libxk
 test_packages=("${portable_test_packages[@]}" xvfb xauth x11-utils x11-xkb-utils xkb-data xdotool openbox imagemagick
                libx11-dev libxtst-dev libxdamage-dev libsdl2-dev
                clang-14 libclang-rt-14-dev valgrind)
-# The Wayland window tests: a headless sway with grim for its pictures (Pillow reads them), and
-# mutter 43 headless, its pictures through PipeWire and GStreamer, driven over D-Bus.
-wayland_test_packages=(sway grim python3-pil mutter dbus-daemon pipewire wireplumber gstreamer1.0-pipewire
-                       gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good python3-dbus python3-gi
-                       libdecor-0-plugin-1-cairo)
+# The Wayland window tests: a headless sway with grim for its pictures (Pillow reads them) and its
+# XWayland, and mutter 43 headless, its pictures through PipeWire and GStreamer, driven over D-Bus
+# (gdbus is libglib2.0-bin's); mutter draws with Mesa's software renderer, which its libraries only
+# recommend. libdecor's cairo plugin draws the editor's title bar under mutter.
+wayland_test_packages=(sway grim xwayland python3-pil mutter libegl-mesa0 libgl1-mesa-dri dbus-daemon libglib2.0-bin
+                       pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-base
+                       gstreamer1.0-plugins-good
+                       python3-dbus python3-gi libdecor-0-plugin-1-cairo)
 # Building the Debian package (dpkg-shlibdeps reads the programs, found by file) and checking it.
 package_packages=(dpkg-dev file desktop-file-utils appstream lintian)
 # The Windows programs, cross-built with mingw-w64 and run under Wine.
