@@ -10,7 +10,8 @@
 # (window pixels over DESKTOP_SCALE).
 #
 # A session of a scaled desktop sets, before sourcing this, DESKTOP_SCALE (the output's scale: 1,
-# 1.5, 2) and WINDOW_FACTOR (what the editor must make of it).
+# 1.5, 2) and WINDOW_FACTOR (what the editor must make of it). KEEP_SESSION=1 keeps the session's
+# folder, its logs and pictures, for a look after a failure.
 
 readonly DESKTOP_SCALE=${DESKTOP_SCALE:-1}
 readonly WINDOW_FACTOR=${WINDOW_FACTOR:-2}
