@@ -72,7 +72,9 @@ find_editor_window() {
     SEEN_WINDOWS="a black area of ${width}x$height at $WINDOW_X,$WINDOW_Y"
     [[ "$width x $height" == "$WINDOW_WIDTH x $WINDOW_HEIGHT" ]] || return 1
     # A window of the editor's connection that took xdg_shell's toplevel role.
+    # shellcheck disable=SC2034  # WINDOW_SHELL and WINDOW_TITLE are read by the callers
     grep -q 'get_toplevel(new id xdg_toplevel@' "$EDITOR_LOG" && WINDOW_SHELL=xdg_shell || WINDOW_SHELL=none
+    # shellcheck disable=SC2034
     WINDOW_TITLE=$(window_title) || true
 }
 

@@ -234,6 +234,7 @@ open_dialog() {
         fail "after $1: expected a window \"$DIALOG_TITLE\" within $DIALOG_TIMEOUT_MS ms, saw: ${SEEN_WINDOWS:-none}"
     # The dialog has the keyboard once the editor's window has lost it.
     eventually "$FOCUS_TIMEOUT_MS" keyboard_left_after "$leaves" || fail "after $1: expected the dialog to take the keyboard"
+    # shellcheck disable=SC2034  # read by the callers
     DIALOG_SHELL=$(dialog_shell)
     dialog_settles
 }

@@ -71,6 +71,7 @@ find_editor_window() {
     local line width height _
     line=$(awk -v id="$APP_ID" '$6 == id { print; exit }' <<<"$SEEN_WINDOWS")
     [[ -n "$line" ]] || return 1
+    # shellcheck disable=SC2034  # WINDOW_SHELL is read by the callers
     read -r WINDOW_X WINDOW_Y width height WINDOW_SHELL _ WINDOW_TITLE <<<"$line"
     [[ "$width x $height" == "$(logical_of "$WINDOW_WIDTH") x $(logical_of "$WINDOW_HEIGHT")" ]] ||
         fail "expected a window of $(logical_of "$WINDOW_WIDTH")x$(logical_of "$WINDOW_HEIGHT") logical pixels at scale $DESKTOP_SCALE, saw ${width}x$height"
