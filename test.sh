@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
 #   build/           Release, the binary run.sh starts: unit, X11 backend and window tests (Xvfb),
+#                    the Wayland window tests (headless sway and mutter),
 #                    then its Debian package, checked by desktop-file-validate, appstreamcli and
 #                    lintian
 #   build-windows/   the Windows programs, cross-built with mingw-w64: unit tests and a window
@@ -11,14 +12,14 @@
 #                    drawing
 #   build-sanitize/  clang with ASan, UBSan and LeakSanitizer: unit and X11 backend tests, and
 #                    the level-file fuzzer over its seeds and for a minute
-# Window tests start their own Xvfb servers; nothing depends on the caller's DISPLAY. Last, no
-# process that the run started may be left.
+# Window tests start their own Xvfb servers and Wayland compositors; nothing depends on the
+# caller's DISPLAY or WAYLAND_DISPLAY. Last, no process that the run started may be left.
 set -euo pipefail
 cd "$(dirname "$0")"
 # Every process of the run inherits this mark, by which the last step finds any that is left.
 export BLOCKEDIT_TEST_RUN="$$.$(date +%s%N)"
 source tools/packages.sh
-tools/ensure_packages.sh "${build_packages[@]}" "${test_packages[@]}" "${package_packages[@]}" \
+tools/ensure_packages.sh "${build_packages[@]}" "${test_packages[@]}" "${wayland_test_packages[@]}" "${package_packages[@]}" \
     "${windows_build_packages[@]}" "${windows_installer_packages[@]}" "${windows_test_packages[@]}" \
     "${web_build_packages[@]}" "${web_test_packages[@]}"
 
@@ -45,6 +46,6 @@ ctest --test-dir build-web --output-on-failure -j4  # the three browsers side by
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBLOCKEDIT_TESTS=ON -DBLOCKEDIT_SANITIZE=ON -DBLOCKEDIT_FUZZ=ON -DBLOCKEDIT_WERROR=ON >/dev/null
 cmake --build build-sanitize -j"$(nproc)"
-ctest --test-dir build-sanitize --output-on-failure -j2 -LE display
+ctest --test-dir build-sanitize --output-on-failure -j2 -LE 'display|wayland'
 
 tools/check_nothing_left.sh

@@ -119,6 +119,16 @@ mapfile -t scaled_start_up_ms < <(scaled_values start-up)
 mapfile -t scaled_peak_mib < <(scaled_values peak)
 mapfile -t scaled_cpu_percent < <(scaled_values cpu)
 
+# The native Wayland window and the X11 one through XWayland, in turns under one headless sway.
+echo "Measuring under sway: the Wayland window, and the X11 one through XWayland ..." >&2
+tools/ensure_packages.sh sway xwayland x11-utils python3-pil
+wayland=$(bench/wayland_figures.sh "$EDITOR_BINARY" "$start_up_runs") || fail "the figures under sway were not measured"
+wayland_values() { awk -v name="$1" '$1 == name { print $2 }' <<<"$wayland"; }
+mapfile -t wayland_start_up_ms < <(wayland_values wayland-start-up)
+mapfile -t wayland_peak_mib < <(wayland_values wayland-peak)
+mapfile -t xwayland_start_up_ms < <(wayland_values x11-start-up)
+mapfile -t xwayland_peak_mib < <(wayland_values x11-peak)
+
 # The Windows build under Wine: start-up and memory of the same editor, in a prefix made ready
 # before anything is timed. Wine's own processes (its server, services) are not counted.
 echo "Measuring the Windows build under Wine ..." >&2
@@ -239,6 +249,10 @@ table_row "Shared libraries mapped once the window shows (/proc/PID/maps, n = $s
 table_row "Start-up: exec to the window mapped (for reference)" "$mapped" 1 ms "–" "–"
 table_row "At 200 % (k = 4, 1344x960): start-up, exec to the first frame's pixels (n = ${#scaled_start_up_ms[@]})" \
     "$(summarise "${scaled_start_up_ms[@]}")" 1 ms "reported" "–"
+table_row "Under sway: the native Wayland window, exec to sway mapping it with its first frame (n = $start_up_runs)" \
+    "$(summarise "${wayland_start_up_ms[@]}")" 1 ms "reported" "–"
+table_row "Under sway's XWayland: the X11 window, exec to sway mapping it, in turns with the above (n = $start_up_runs)" \
+    "$(summarise "${xwayland_start_up_ms[@]}")" 1 ms "reported" "–"
 table_row "Wine's figure: start-up of the Windows build, exec of wine to the first frame's pixels (n = $wine_runs)" \
     "$(summarise "${wine_start_up_ms[@]}")" 1 ms "reported" "–"
 table_row "Browser's figure: page load to the first frame, headless Chromium, 672x480 (n = $web_runs)" \
@@ -253,6 +267,10 @@ table_row "Peak resident set (VmHWM) after one dialog opened and closed" "$peak_
     "≤ 40 MB median" "$(result "$peak_after" 1 "<=" 40)"
 table_row "At 200 % (k = 4): peak resident set (VmHWM), 140 blocks, before any dialog (n = ${#scaled_peak_mib[@]})" \
     "$(summarise "${scaled_peak_mib[@]}")" 1 MiB "reported" "–"
+table_row "Under sway: the native Wayland window's peak resident set (VmHWM) after 1 s at rest (n = $start_up_runs)" \
+    "$(summarise "${wayland_peak_mib[@]}")" 1 MiB "reported" "–"
+table_row "Under sway's XWayland: the X11 window's peak resident set (VmHWM) after 1 s at rest (n = $start_up_runs)" \
+    "$(summarise "${xwayland_peak_mib[@]}")" 1 MiB "reported" "–"
 table_row "Wine's figure: peak resident set (VmHWM) of the Windows build's process, 140 blocks (n = 1)" \
     "$(summarise "${wine_peak_mib[@]}")" 1 MiB "reported" "–"
 table_row "CPU of the whole process over $((frames / 60)) s at 60 fps, 140 blocks, preview pulsing (n = $sessions)" \

@@ -23,9 +23,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION editors)  # "games" is for programs in /usr/gam
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${BLOCKEDIT_HOMEPAGE})
 # The libraries the programs link come from dpkg-shlibdeps; GTK 3 is opened with dlopen at the
-# first dialog, where dpkg-shlibdeps cannot see it.
+# first dialog, and libdecor opens its plugin, which draws the Wayland window's title bar where the
+# compositor draws none (GNOME's), with dlopen too: dpkg-shlibdeps sees neither.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgtk-3-0")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgtk-3-0, libdecor-0-plugin-1-cairo")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

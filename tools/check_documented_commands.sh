@@ -19,6 +19,7 @@ fail() {
 declare -A RUN_BY=(
     ["./run.sh"]="the fresh root, without a display and then opening the window"
     ["./test.sh"]="the fresh root"
+    ["env -u WAYLAND_DISPLAY blockedit"]="every X11 window test in ./test.sh: x_session.sh unsets WAYLAND_DISPLAY"
     ["cd build-sanitize/tests/fuzz"]="fuzz_for_a_few_seconds, below"
     ["bash ../../../tests/fuzz/fuzz_for.sh ./level_file_fuzzer 3600 seed_corpus grown_corpus"]="fuzz_for_a_few_seconds, below, for 5 s"
     ["blockedit-level render LEVEL OUT.png [--scale 1..8]"]="tests/leveltool and the window test level_tool_render_equals_window, in ./test.sh"

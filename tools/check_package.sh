@@ -54,7 +54,8 @@ dpkg-deb --contents "$deb" | awk '
     END { exit bad }' || fail "wrong owners or modes in $deb"
 
 depends=$(dpkg-deb --field "$deb" Depends)
-for library in libc6 libxcb1 libxcb-xkb1 libxkbcommon0 libxkbcommon-x11-0 libpng16-16 libgtk-3-0; do
+for library in libc6 libxcb1 libxcb-xkb1 libxkbcommon0 libxkbcommon-x11-0 libpng16-16 libgtk-3-0 \
+    libwayland-client0 libwayland-cursor0 libdecor-0-0 libdecor-0-plugin-1-cairo; do
     [[ ", $depends," == *", $library"[\ ,]* ]] || fail "expected $library among the dependencies, saw: $depends"
 done
 [[ "$depends" != *libsdl2* ]] || fail "expected no SDL2 among the dependencies, saw: $depends"

@@ -2,7 +2,9 @@
 #include "platform/backend_base.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
+#include <thread>
 
 #include "canvas/integer_enlarge.h"
 #include "platform/system_files.h"
@@ -184,6 +186,15 @@ PixelSize BackendBase::scaleWindow(double dpi, PixelSize frame, PixelSize workAr
 
 void BackendBase::pointerMovedInWindow(int x, int y) {
     input_.pointerMoved(logicalCoordinate(x, windowFactor_), logicalCoordinate(y, windowFactor_));
+}
+
+void BackendBase::handleEventsUntilFocused(const std::function<bool()>& focused) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    handlePendingEvents();
+    while (!focused() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        handlePendingEvents();
+    }
 }
 
 void BackendBase::windowActivationChanged(bool gained, bool minimised) {

@@ -84,6 +84,9 @@ protected:
     // After one of the program's own modal windows closed, while activation changes still count
     // as its own: the backend gives its window the keyboard back.
     virtual void afterOwnModalWindow() {}
+    // Handles pending events until `focused` holds, for a quarter of a second at most: the window
+    // getting the keyboard back after a modal window, so that the next frame's keys reach it.
+    void handleEventsUntilFocused(const std::function<bool()>& focused);
 
     InputState& input() { return input_; }
     // Chooses the window's factor for `dpi`, the window's frame (its size less its client area)

@@ -33,8 +33,10 @@ children=$(pgrep -P "$EDITOR_PID" || true)
 [[ -z "$children" ]] || fail "expected the editor to start no process, it started: $(ps -o pid=,args= -p "$children")"
 sockets=$(find "/proc/$EDITOR_PID/fd" -lname 'socket:*' | wc -l)
 ((sockets == 1)) || fail "expected one socket (the X connection), saw $sockets: $(ls -l "/proc/$EDITOR_PID/fd")"
-! grep -q -e libdbus -e libSDL -e libwayland "/proc/$EDITOR_PID/maps" ||
-    fail "expected no D-Bus, SDL or Wayland library mapped, saw: $(grep -o -e '[^/]*dbus[^ ]*' -e '[^/]*SDL[^ ]*' -e '[^/]*wayland[^ ]*' "/proc/$EDITOR_PID/maps" | sort -u)"
+# The Wayland client library is the editor's own, for its Wayland backend; here WAYLAND_DISPLAY
+# names no compositor, so it uses no connection of it.
+! grep -q -e libdbus -e libSDL "/proc/$EDITOR_PID/maps" ||
+    fail "expected no D-Bus or SDL library mapped, saw: $(grep -o -e '[^/]*dbus[^ ]*' -e '[^/]*SDL[^ ]*' "/proc/$EDITOR_PID/maps" | sort -u)"
 
 kill -TERM "$EDITOR_PID"
 expect_editor_exit 0 1000 "after SIGTERM"

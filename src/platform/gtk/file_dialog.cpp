@@ -34,9 +34,9 @@ std::string runUntilAnswered(const GtkFunctions& gtk, GtkModal& modal, GtkWidget
 
 }  // namespace
 
-FileChoice showFileChooser(std::string_view title, FileChooserMode mode, unsigned long parentX11Window,
+FileChoice showFileChooser(std::string_view title, FileChooserMode mode, const DialogParent& parent,
                            const WhileDialogOpen& whileOpen) {
-    const LoadedGtk& loaded = loadedGtk();
+    const LoadedGtk& loaded = loadedGtk(parent.system);
     if (!loaded.failure.empty()) return {{}, loaded.failure};
     const GtkFunctions& gtk = loaded.gtk;
 
@@ -46,7 +46,7 @@ FileChoice showFileChooser(std::string_view title, FileChooserMode mode, unsigne
         titleText.c_str(), nullptr, save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
         GTK_RESPONSE_CANCEL, save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     gtk.gtk_file_chooser_set_do_overwrite_confirmation(reinterpret_cast<GtkFileChooser*>(dialog), save);
-    GtkModal modal(gtk, dialog, parentX11Window, whileOpen);
+    GtkModal modal(gtk, dialog, parent, whileOpen);
     std::string path = runUntilAnswered(gtk, modal, dialog, mode);
     return {std::move(path), {}};
 }

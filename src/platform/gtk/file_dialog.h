@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The system's modal file chooser (GTK 3 on X11), shown inside this process.
+// The system's modal file chooser (GTK 3), shown inside this process.
 #pragma once
 
 #include <string>
@@ -16,11 +16,11 @@ enum class FileChooserMode {
 };
 
 // Shows the chooser with `title`, no file-type filter, an empty name and the folder GTK picks,
-// and returns when it is closed and gone from the screen. `parentX11Window` (0: none) is the X11
-// window it stays above; returning the keyboard focus to it is the caller's task. When GTK cannot
+// and returns when it is closed and gone from the screen, above `parent`; returning the keyboard
+// focus to it is the caller's task. When GTK cannot
 // be loaded or initialised, this and every later call return the reason.
 // Leaves the locale and the current directory as they were.
-FileChoice showFileChooser(std::string_view title, FileChooserMode mode, unsigned long parentX11Window,
+FileChoice showFileChooser(std::string_view title, FileChooserMode mode, const DialogParent& parent,
                            const WhileDialogOpen& whileOpen);
 
 }  // namespace blockedit::platform

@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "platform/gtk/dialog_parent.h"
+
+#include <gdk/gdkwayland.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -26,6 +29,7 @@ namespace blockedit::platform {
     X(gtk_dialog_set_default_response)                \
     X(gtk_window_set_title)                           \
     X(gtk_window_set_modal)                           \
+    X(gtk_window_present)                             \
     X(gtk_window_present_with_time)                   \
     X(gtk_widget_realize)                             \
     X(gtk_widget_show)                                \
@@ -37,6 +41,9 @@ namespace blockedit::platform {
     X(gtk_main_iteration)                             \
     X(gdk_x11_window_foreign_new_for_display)         \
     X(gdk_x11_get_server_time)                        \
+    X(gdk_x11_display_get_type)                       \
+    X(gdk_wayland_window_set_transient_for_exported)  \
+    X(g_type_check_instance_is_a)                     \
     X(gdk_window_set_transient_for)                   \
     X(gdk_display_flush)                              \
     X(g_timeout_add)                                  \
@@ -58,8 +65,8 @@ struct LoadedGtk {
     std::string failure;  // empty when GTK is loaded and connected to the display
 };
 
-// GTK, loaded and initialised by the first call; every later call returns the same result.
-// Leaves the process locale as it was.
-const LoadedGtk& loadedGtk();
+// GTK, loaded and initialised by the first call for the editor's window on `system`; every later
+// call returns the same result. Leaves the process locale as it was.
+const LoadedGtk& loadedGtk(DialogParent::System system);
 
 }  // namespace blockedit::platform

@@ -15,22 +15,34 @@ gboolean callWhileOpen(gpointer whileOpen) {
 
 }  // namespace
 
-GtkModal::GtkModal(const GtkFunctions& gtk, GtkWidget* dialog, unsigned long parentX11Window,
+GtkModal::GtkModal(const GtkFunctions& gtk, GtkWidget* dialog, const DialogParent& parent,
                    const WhileDialogOpen& whileOpen)
     : gtk_(gtk), dialog_(dialog), whileOpen_(whileOpen) {
     auto* window = reinterpret_cast<GtkWindow*>(dialog);
     gtk.gtk_window_set_modal(window, TRUE);
-    // Stacking above a window of another toolkit needs the dialog's own X11 window first.
+    // Stacking above a window of another toolkit needs the dialog's own window first.
     gtk.gtk_widget_realize(dialog);
     GdkWindow* dialogWindow = gtk.gtk_widget_get_window(dialog);
-    if (parentX11Window != 0) {
-        parent_ = gtk.gdk_x11_window_foreign_new_for_display(gtk.gtk_widget_get_display(dialog), parentX11Window);
+    GdkDisplay* display = gtk.gtk_widget_get_display(dialog);
+    const bool onX11 = gtk.g_type_check_instance_is_a(reinterpret_cast<GTypeInstance*>(display),
+                                                      gtk.gdk_x11_display_get_type()) != 0;
+    if (onX11 && parent.system == DialogParent::System::x11 && parent.x11Window != 0) {
+        parent_ = gtk.gdk_x11_window_foreign_new_for_display(display, parent.x11Window);
+        if (parent_ != nullptr) gtk.gdk_window_set_transient_for(dialogWindow, parent_);
+    } else if (!onX11 && !parent.waylandHandle.empty()) {
+        // GTK imports the handle on its own connection to the compositor.
+        std::string handle = parent.waylandHandle;
+        gtk.gdk_wayland_window_set_transient_for_exported(dialogWindow, handle.data());
     }
-    if (parent_ != nullptr) gtk.gdk_window_set_transient_for(dialogWindow, parent_);
-    // With no window manager only an explicit focus takes the keyboard, and GTK gives one when
-    // presenting a window that is already shown, stamped with a current server time.
     gtk.gtk_widget_show(dialog);
-    gtk.gtk_window_present_with_time(window, gtk.gdk_x11_get_server_time(dialogWindow));
+    if (onX11) {
+        // With no window manager only an explicit focus takes the keyboard, and GTK gives one when
+        // presenting a window that is already shown, stamped with a current server time.
+        gtk.gtk_window_present_with_time(window, gtk.gdk_x11_get_server_time(dialogWindow));
+    } else {
+        // A compositor gives the keyboard to the new window itself.
+        gtk.gtk_window_present(window);
+    }
 }
 
 GtkModal::~GtkModal() {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/gtk/dialog_parent.h"
 #include "platform/gtk/gtk_library.h"
 
 namespace blockedit::platform {
@@ -14,9 +15,9 @@ using WhileDialogOpen = std::function<void()>;
 
 class GtkModal {
 public:
-    // Shows `dialog` modal and stacked above the X11 window `parentX11Window` (0: none), with the
-    // keyboard. Takes ownership of the dialog.
-    GtkModal(const GtkFunctions& gtk, GtkWidget* dialog, unsigned long parentX11Window,
+    // Shows `dialog` modal and stacked above `parent`, with the keyboard: on Wayland the dialog is
+    // parented only where GTK itself talks to the compositor. Takes ownership of the dialog.
+    GtkModal(const GtkFunctions& gtk, GtkWidget* dialog, const DialogParent& parent,
              const WhileDialogOpen& whileOpen);
     GtkModal(const GtkModal&) = delete;
     GtkModal& operator=(const GtkModal&) = delete;
@@ -30,7 +31,7 @@ public:
 private:
     const GtkFunctions& gtk_;
     GtkWidget* dialog_;
-    GdkWindow* parent_ = nullptr;  // a foreign-window reference, or none
+    GdkWindow* parent_ = nullptr;  // a foreign X11 window's reference, or none
     const WhileDialogOpen& whileOpen_;
 };
 

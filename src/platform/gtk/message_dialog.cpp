@@ -21,9 +21,9 @@ void wrapAnywhere(const GtkFunctions& gtk, GtkWidget* dialog) {
 
 }  // namespace
 
-std::string showGtkMessage(std::string_view title, std::string_view text, unsigned long parentX11Window,
+std::string showGtkMessage(std::string_view title, std::string_view text, const DialogParent& parent,
                            const WhileDialogOpen& whileOpen) {
-    const LoadedGtk& loaded = loadedGtk();
+    const LoadedGtk& loaded = loadedGtk(parent.system);
     if (!loaded.failure.empty()) return loaded.failure;
     const GtkFunctions& gtk = loaded.gtk;
 
@@ -34,7 +34,7 @@ std::string showGtkMessage(std::string_view title, std::string_view text, unsign
     gtk.gtk_window_set_title(reinterpret_cast<GtkWindow*>(dialog), titleText.c_str());
     gtk.gtk_dialog_set_default_response(reinterpret_cast<GtkDialog*>(dialog), GTK_RESPONSE_OK);
     wrapAnywhere(gtk, dialog);
-    GtkModal modal(gtk, dialog, parentX11Window, whileOpen);
+    GtkModal modal(gtk, dialog, parent, whileOpen);
     modal.run();
     return {};
 }

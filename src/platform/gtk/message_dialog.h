@@ -9,11 +9,10 @@
 
 namespace blockedit::platform {
 
-// Shows `text` under `title` with one OK button, stacked above the X11 window `parentX11Window`
-// (0: none) and holding the keyboard, and returns an empty text once it is closed (Return,
+// Shows `text` under `title` with one OK button, stacked above `parent` and holding the keyboard, and returns an empty text once it is closed (Return,
 // Escape, its button or the close box) and gone from the screen. Returns why when no message
 // could be shown: GTK missing or unable to reach the display. `text` must be valid UTF-8.
-std::string showGtkMessage(std::string_view title, std::string_view text, unsigned long parentX11Window,
+std::string showGtkMessage(std::string_view title, std::string_view text, const DialogParent& parent,
                            const WhileDialogOpen& whileOpen);
 
 }  // namespace blockedit::platform

@@ -3,11 +3,9 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <future>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "assets/app_icon.h"
@@ -28,9 +26,6 @@ namespace {
 
 // The sizes the installed icons come in: task bars and window switchers pick from them.
 constexpr int iconSizes[] = {BLOCKEDIT_ICON_SIZES};
-
-// How long to wait for the keyboard focus to come back after a dialog closes.
-constexpr auto focusReturnTimeout = std::chrono::milliseconds(250);
 
 // Desktops keep the resource database to a few kilobytes; a megabyte covers anything sane.
 constexpr std::uint32_t largestResourcesWords = 1 << 18;
@@ -88,7 +83,7 @@ std::string connectionFailure(int error) {
 X11Platform::X11Platform()
     : BackendBase(std::make_unique<MonotonicClock>()),
       messageWays_{[this](const std::string& title, const std::string& text) {
-          return showGtkMessage(title, text, window_, whileDialogOpen_);
+          return showGtkMessage(title, text, DialogParent::x11(window_), whileDialogOpen_);
       }} {}
 
 X11Platform::~X11Platform() {
@@ -421,25 +416,24 @@ void X11Platform::handleClientMessage(const xcb_client_message_event_t& message)
 }
 
 void X11Platform::keyPressed(std::uint32_t keycode) {
-    if (keycode >= keyCodeOfKeycode_.size()) return;
     // With detectable auto-repeat a held key sends presses alone: a press of a key that is down
     // repeats it.
-    int& held = keyCodeOfKeycode_[keycode];
+    int held = heldKeys_.codeOf(keycode);
     const bool repeat = held != 0;
-    if (!repeat) held = keyboard_->virtualKeyCode(keycode);
+    if (!repeat) {
+        held = keyboard_->virtualKeyCode(keycode);
+        heldKeys_.pressed(keycode, held);
+    }
     if (held != 0) input().keyPressed(held, repeat);
 }
 
 void X11Platform::keyReleased(std::uint32_t keycode) {
-    if (keycode >= keyCodeOfKeycode_.size()) return;
-    int& held = keyCodeOfKeycode_[keycode];
-    if (held != 0) input().keyReleased(held);
-    held = 0;
+    if (const int held = heldKeys_.released(keycode)) input().keyReleased(held);
 }
 
 void X11Platform::keysDownOnFocus(const xcb_keymap_notify_event_t& keys) {
     // A key let go while another window had the keyboard sent its release there.
-    for (std::uint32_t keycode = 8; keycode < keyCodeOfKeycode_.size(); ++keycode) {
+    for (std::uint32_t keycode = 8; keycode < 256; ++keycode) {  // X's keycodes end at 255
         const bool down = (keys.keys[(keycode - 8) / 8] & (1U << (keycode % 8))) != 0;
         if (!down) keyReleased(keycode);
     }
@@ -466,19 +460,15 @@ void X11Platform::afterOwnModalWindow() {
     xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, window_, XCB_CURRENT_TIME);
     xcb_flush(connection_);
-    const auto deadline = std::chrono::steady_clock::now() + focusReturnTimeout;
-    handlePendingEvents();
-    while (!focused_ && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        handlePendingEvents();
-    }
+    handleEventsUntilFocused([this] { return focused_; });
 }
 
 FileChoice X11Platform::runFileDialog(std::string_view title, std::string_view /*extensions*/, bool save,
                                       std::string_view /*initialPath*/) {
     // The editor passes no filter and no starting folder: every file is listed, and the
     // chooser starts where the system wants.
-    return showFileChooser(title, save ? FileChooserMode::save : FileChooserMode::open, window_, whileDialogOpen_);
+    return showFileChooser(title, save ? FileChooserMode::save : FileChooserMode::open, DialogParent::x11(window_),
+                           whileDialogOpen_);
 }
 
 }  // namespace blockedit::platform

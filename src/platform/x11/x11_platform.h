@@ -14,6 +14,7 @@
 
 #include "platform/backend_base.h"
 #include "platform/posix/readable_watch.h"
+#include "platform/xkb/held_keys.h"
 
 namespace blockedit::platform {
 
@@ -91,9 +92,7 @@ private:
     std::unique_ptr<WindowImage> image_;
     const std::function<void()> whileDialogOpen_ = [this] { answerWindowEvents(); };
     const std::array<MessageWay, 1> messageWays_;
-    // The virtual-key code each held key was pressed as, so that its release matches even if
-    // NumLock or the layout changed meanwhile; 0 while it is up.
-    std::array<int, 256> keyCodeOfKeycode_{};
+    HeldKeys heldKeys_;
 };
 
 }  // namespace blockedit::platform

@@ -17,7 +17,7 @@
 
 #include <cstdlib>
 
-#include "platform/x11/key_translation.h"
+#include "platform/xkb/key_translation.h"
 
 namespace blockedit::platform {
 

@@ -40,7 +40,7 @@ TEST(GtkMessage, WithNoServerAtTheDisplayItSaysGtkCouldNotConnect) {
     const ScopedVariable display("DISPLAY", ":32767");
     const ScopedVariable wayland("WAYLAND_DISPLAY", nullptr);
     bool whileOpenCalled = false;
-    EXPECT_EQ(showGtkMessage("Level not loaded", "Could not load \"/levels/a b.lvl\": too short.", 0,
+    EXPECT_EQ(showGtkMessage("Level not loaded", "Could not load \"/levels/a b.lvl\": too short.", DialogParent{},
                              [&] { whileOpenCalled = true; }),
               "GTK could not connect to the X display");
     EXPECT_FALSE(whileOpenCalled);

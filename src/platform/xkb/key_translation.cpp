@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/x11/key_translation.h"
+#include "platform/xkb/key_translation.h"
 
 #include <xkbcommon/xkbcommon.h>
 
@@ -12,8 +12,8 @@ namespace blockedit::platform {
 
 namespace {
 
-// X's keycodes are the kernel's (evdev) key numbers plus 8, on every server that uses evdev's
-// keycodes: Xorg, XWayland and Xvfb alike.
+// xkbcommon's keycodes are the kernel's (evdev) key numbers plus 8: Wayland's keymaps say so, and
+// so does every X server that uses evdev's keycodes (Xorg, XWayland and Xvfb alike).
 constexpr std::uint32_t evdevOffset = 8;
 
 // Keys by the kernel's numbers for their positions, where what they type says nothing: the

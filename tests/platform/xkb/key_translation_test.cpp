@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// X keys to Windows virtual-key codes on the keymaps of real layouts, compiled by xkbcommon from
-// the system's keyboard descriptions as an X server would compile them.
-#include "platform/x11/key_translation.h"
+// Keys to Windows virtual-key codes on the keymaps of real layouts, compiled by xkbcommon from
+// the system's keyboard descriptions as an X server or a Wayland compositor would compile them.
+#include "platform/xkb/key_translation.h"
 
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon.h>
@@ -13,7 +13,7 @@
 namespace blockedit::platform {
 namespace {
 
-// X keycodes: the kernel's key numbers plus 8.
+// xkbcommon keycodes: the kernel's key numbers plus 8.
 constexpr std::uint32_t key(std::uint32_t evdev) { return evdev + 8; }
 constexpr std::uint32_t keyQ = key(16), keyW = key(17), keyY = key(21), keyA = key(30), keyS = key(31),
                         keyZ = key(44), keyM = key(50), keySemicolon = key(39), keyComma = key(51),
