@@ -30,10 +30,11 @@ time_to_window() {
     : >"$events"
     # Each event stamped as it arrives; swaymsg writes each at once only when told to. It writes
     # its own process id first, to be stopped by it: the loop, a subshell, keeps no trap of ours.
-    { echo "$BASHPID" >"$SESSION_DIR/subscriber.pid"; exec "${AS_SESSION_USER[@]}" stdbuf -oL swaymsg -r -m -t subscribe '["window"]'; } |
+    { echo "$BASHPID" >"$SESSION_DIR/subscriber.pid"; exec "${AS_SESSION_USER[@]}" stdbuf -oL swaymsg -r -m -t subscribe '["window", "tick"]'; } |
         { trap - EXIT INT TERM; while IFS= read -r line; do echo "$(now_ms) $line"; done >>"$events"; } &
     local reader=$!
-    sleep 0.2  # for the subscription to be made: in monitor mode swaymsg does not say when it is
+    # sway answers a subscription to ticks with a first tick at once: then the subscription is made.
+    eventually "$WINDOW_TIMEOUT_MS" grep -q '"first": *true' "$events" || fail "expected sway to take the subscription"
     started=$(now_ms)
     "${AS_SESSION_USER[@]}" env "$@" "$EDITOR_BINARY" >/dev/null 2>"$SESSION_DIR/editor.err" &
     EDITOR_PID=$!
