@@ -30,6 +30,15 @@ if ((EUID == 0)); then
     readonly AS_SESSION_USER=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
     chmod 755 "$SESSION_DIR"
     chown -R 65534:65534 "$HOME" "$XDG_RUNTIME_DIR"
+    # The checkout may be in a folder that only root may enter (root's home, as in a fresh root):
+    # nobody runs copies of the editor and the input client, kept in the session's folder.
+    mkdir -m 755 "$SESSION_DIR/programs"
+    cp "$EDITOR_BINARY" "$SESSION_DIR/programs/"
+    EDITOR_BINARY=$SESSION_DIR/programs/$(basename "$EDITOR_BINARY")
+    if ((${#INPUT_CLIENT[@]} > 0)); then
+        cp "${INPUT_CLIENT[-1]}" "$SESSION_DIR/programs/"
+        INPUT_CLIENT[-1]=$SESSION_DIR/programs/$(basename "${INPUT_CLIENT[-1]}")
+    fi
 else
     readonly AS_SESSION_USER=()
 fi
